@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# install_deps.sh - installs with apt-get whatever the build, the tests and the benchmarks need
+# and this machine lacks. Safe to run again: it installs only missing packages.
+#   tools/install_deps.sh          the native build, tests and benchmarks
+#   tools/install_deps.sh --arm    also the 32-bit ARM cross toolchain, emulator and armhf SDL2
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config
+  libsdl2-dev                      # window, events, OpenGL context
+  libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libgles2   # Mesa llvmpipe for headless OpenGL
+  libgtest-dev libgmock-dev googletest libbenchmark-dev        # tests and benchmarks
+  clang libclang-rt-14-dev         # libFuzzer and sanitizer runtimes for the fuzz harness
+  xvfb xauth xdotool x11-apps imagemagick   # a real window under Xvfb, injected input, screenshots
+  valgrind
+)
+arm_packages=(g++-arm-linux-gnueabihf qemu-user-static libsdl2-dev:armhf)
+
+want_arm=0
+[[ "${1:-}" == "--arm" ]] && want_arm=1
+
+sudo_cmd=()
+[[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if (( want_arm )); then
+  if ! dpkg --print-foreign-architectures | grep -qx armhf; then
+    "${sudo_cmd[@]}" dpkg --add-architecture armhf
+    missing+=(__update__)
+  fi
+  for p in "${arm_packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+fi
+
+if (( ${#missing[@]} )); then
+  echo "install_deps: installing ${missing[*]//__update__/}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -q
+  list=()
+  for p in "${missing[@]}"; do [[ "$p" != __update__ ]] && list+=("$p"); done
+  (( ${#list[@]} )) && "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${list[@]}"
+fi
+echo "install_deps: ready"
