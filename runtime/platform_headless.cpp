@@ -60,6 +60,7 @@ HeldKeys HeadlessPlatform::held_keys() {
 }
 
 MouseReading HeadlessPlatform::read_mouse() {
+    ++readings;
     const HeadlessFrame* f = current();
     return f ? f->mouse : MouseReading();
 }

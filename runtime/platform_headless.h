@@ -37,6 +37,7 @@ public:
     bool isOpen = false;
     int presents = 0;              // frames presented, the start-up's cleared frame included
     std::vector<double> waits;     // every wait, in milliseconds
+    int readings = 0;              // mouse readings taken
     std::vector<std::uint32_t> lastFrame;  // the last software frame presented
     double clockMs = 1000.0;
 

@@ -1,0 +1,55 @@
+// process.h - runs a real program of ours as a child process, for end-to-end tests.
+//
+// Standard output and error go to files (no pipe can fill up and stall the child); the child
+// is always reaped, killed first when a test forgets it or it outlives its time.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+struct ProcessResult {
+    bool exited = false;  // ended by exit (status valid), else by a signal or not at all
+    int status = -1;
+    int signal = 0;
+    bool timedOut = false;
+    std::string out;
+    std::string err;
+};
+
+class ChildProcess {
+public:
+    // Starts program with args in dir, with the extra environment entries "NAME=value" added to
+    // (or replacing) this process's environment. Entries "NAME=" with an empty value unset NAME.
+    ChildProcess(const std::string& program, const std::vector<std::string>& args, const std::string& dir,
+                 const std::vector<std::string>& env);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    bool running();
+    void signal(int sig);
+    // Waits up to timeoutSeconds for the end; kills the child if it is still running then.
+    ProcessResult wait(double timeoutSeconds);
+
+private:
+    pid_t pid_ = -1;
+    std::string tmp_;  // holds the captured output
+    std::string outPath_;
+    std::string errPath_;
+    int rawStatus_ = 0;
+    bool reaped_ = false;
+};
+
+// A fresh temporary folder; removed with everything in it by remove_tree.
+std::string make_temp_dir(const std::string& tag);
+void remove_tree(const std::string& dir);
+// Copies a file, keeping its mode; copies a folder's regular files (one level).
+void copy_file(const std::string& from, const std::string& to);
+void copy_dir(const std::string& from, const std::string& to);
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& bytes);
+// Folder of the built programs and of the sources (from the test environment).
+std::string bin_dir();
+std::string source_dir();
