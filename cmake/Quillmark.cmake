@@ -5,15 +5,22 @@ function(quillmark_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wno-unused-parameter)
 endfunction()
 
-# quillmark_variant(NAME TARGET_ID [GL]): libraries qm_runtime_NAME, qm_shapes_NAME and qm_app_NAME
-# compiled with QM_TARGET=TARGET_ID. GL adds the OpenGL renderer.
+# quillmark_variant(NAME TARGET_ID [GL] [NOSDL]): libraries qm_runtime_NAME, qm_shapes_NAME and
+# qm_app_NAME compiled with QM_TARGET=TARGET_ID. GL adds the OpenGL renderer. NOSDL leaves SDL out
+# (QM_NO_SDL=1): the runtime shows its frames nowhere, through its display-free platform, so the
+# program can be linked statically where no static SDL can be.
 function(quillmark_variant name target_id)
-  cmake_parse_arguments(ARG "GL" "" "" ${ARGN})
+  cmake_parse_arguments(ARG "GL;NOSDL" "" "" ${ARGN})
   set(root ${PROJECT_SOURCE_DIR})
   file(GLOB runtime_sources CONFIGURE_DEPENDS ${root}/runtime/*.cpp)
   list(REMOVE_ITEM runtime_sources ${root}/runtime/entry.cpp ${root}/runtime/render_gl.cpp)
   if(ARG_GL)
     list(APPEND runtime_sources ${root}/runtime/render_gl.cpp)
+  endif()
+  if(ARG_NOSDL)
+    # The runtime files that include SDL.
+    list(REMOVE_ITEM runtime_sources ${root}/runtime/platform_sdl.cpp ${root}/runtime/sdl_window.cpp
+         ${root}/runtime/platform_headless.cpp)
   endif()
   file(GLOB shapes_sources CONFIGURE_DEPENDS ${root}/shapes/*.cpp)
   file(GLOB app_sources CONFIGURE_DEPENDS ${root}/app/*.cpp)
@@ -21,7 +28,11 @@ function(quillmark_variant name target_id)
   add_library(qm_runtime_${name} STATIC ${runtime_sources})
   target_include_directories(qm_runtime_${name} PUBLIC ${root})
   target_compile_definitions(qm_runtime_${name} PUBLIC QM_TARGET=${target_id})
-  target_link_libraries(qm_runtime_${name} PUBLIC SDL2::SDL2)
+  if(ARG_NOSDL)
+    target_compile_definitions(qm_runtime_${name} PUBLIC QM_NO_SDL=1)
+  else()
+    target_link_libraries(qm_runtime_${name} PUBLIC SDL2::SDL2)
+  endif()
   if(ARG_GL)
     target_link_libraries(qm_runtime_${name} PUBLIC OpenGL::GL)
   endif()
@@ -37,10 +48,15 @@ function(quillmark_variant name target_id)
   endforeach()
 endfunction()
 
-# quillmark_program(EXE VARIANT): the program of a column, with a Media folder beside it.
+# quillmark_program(EXE VARIANT [STATIC]): the program of a column, with a Media folder beside it.
+# STATIC links it as one self-contained file.
 function(quillmark_program exe variant)
+  cmake_parse_arguments(ARG "STATIC" "" "" ${ARGN})
   add_executable(${exe} ${PROJECT_SOURCE_DIR}/runtime/entry.cpp)
   target_link_libraries(${exe} PRIVATE qm_app_${variant})
+  if(ARG_STATIC)
+    target_link_options(${exe} PRIVATE -static)
+  endif()
   quillmark_warnings(${exe})
   add_custom_command(TARGET ${exe} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/Media $<TARGET_FILE_DIR:${exe}>/Media)

@@ -14,7 +14,8 @@ packages=(
   xvfb xauth xdotool x11-apps imagemagick   # a real window under Xvfb, injected input, screenshots
   valgrind
 )
-arm_packages=(g++-arm-linux-gnueabihf qemu-user-static libsdl2-dev:armhf)
+# armhf libraries co-install with the native ones through multiarch (same versions, nothing removed)
+arm_packages=(g++-arm-linux-gnueabihf qemu-user-static libsdl2-dev:armhf libgtest-dev:armhf libgmock-dev:armhf file)
 
 want_arm=0
 [[ "${1:-}" == "--arm" ]] && want_arm=1
