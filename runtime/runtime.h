@@ -41,7 +41,7 @@ Real COS(Real degrees);
 Real SIN(Real degrees);
 Real SQR(Real value);
 
-// --- files, INI, text (files.cpp, ini_commands.cpp, text.cpp) ---
+// --- files, INI, text (file_exists.cpp, ini_commands.cpp, text_commands.cpp) ---
 
 // 1 when the file can be opened for reading (exact name, else a case-insensitive match of the
 // last part in the named directory); else 0 and one line on standard output.
