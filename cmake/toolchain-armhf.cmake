@@ -21,6 +21,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/arm-linux-gnueabihf/pkgconfig:/usr/share/pkgconfig)
 set(SDL2_DIR /usr/lib/arm-linux-gnueabihf/cmake/SDL2 CACHE PATH "SDL2 for armhf")
 
-# ctest and test discovery run the ARM programs through the user-mode emulator; -L gives the
-# dynamic ones the armhf loader (the shared libraries come from the multiarch folders).
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm-static -L /usr/arm-linux-gnueabihf)
+# ctest and test discovery run the ARM programs through the user-mode emulator. Dynamic ones
+# take the armhf loader and C library of the multiarch folders (-L /), the same build of glibc as
+# SDL's other armhf libraries there: the cross compiler's older copy in /usr/arm-linux-gnueabihf
+# mixed with those crashes as soon as SDL starts a thread.
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm-static -L /)
