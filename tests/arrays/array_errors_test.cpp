@@ -20,199 +20,109 @@ constexpr const char* kError8 =
     "^runtime error 8: append to an array with more than one dimension\n$";
 constexpr const char* kError9 = "^runtime error 9: array index out of range\n$";
 
-struct ErrorCase {
-    const char* what;
-    void (*run)();
-    const char* message;
+// The death of one case: exit status 1 and nothing on standard error but the error line.
+#define EXPECT_RUNTIME_ERROR(statement, message) \
+    EXPECT_EXIT(statement, testing::ExitedWithCode(1), message)
+
+struct Sizes {
+    std::int32_t a, b, c, d;
 };
 
-void run_error_cases(const ErrorCase* begin, const ErrorCase* end) {
-    for (const ErrorCase* k = begin; k != end; ++k) {
-        SCOPED_TRACE(k->what);
-        EXPECT_EXIT(k->run(), testing::ExitedWithCode(1), k->message);
-    }
+template <typename T>
+void dim(const Sizes& s) {
+    DGArray<T> x;
+    DIM(x, s.a, s.b, s.c, s.d);
+}
+
+template <typename T>
+void redim(const Sizes& s) {
+    DGArray<T> x;
+    DIMPUSH(x, T());
+    REDIM(x, s.a, s.b, s.c, s.d);
 }
 
 // Sizes whose element count or capacity exceeds the 32-bit fields are refused: error 7.
 TEST(ArrayErrorsDeathTest, SizesBeyondThe32BitRangeAreError7) {
-    const ErrorCase cases[] = {
-        {"DIM 65536 x 65536",
-         [] {
-             DGArray<tCoord> p;
-             DIM(p, 65536, 65536, 0, 0);
-         },
-         kError7},
-        {"DIM INT32_MAX",
-         [] {
-             DGArray<tCoord> p;
-             DIM(p, INT32_MAX, 0, 0, 0);
-         },
-         kError7},
-        {"DIM 2^31 - 64 (capacity 2^31)",
-         [] {
-             DGArray<tCoord> p;
-             DIM(p, INT32_MAX - 63, 0, 0, 0);
-         },
-         kError7},
-        {"DIM 2 3 4 2^28",
-         [] {
-             DGArray<tCoord> p;
-             DIM(p, 2, 3, 4, 1 << 28);
-         },
-         kError7},
-        {"REDIM 65536 0 65536",
-         [] {
-             DGArray<tCoord> p;
-             DIM(p, 4, 0, 0, 0);
-             REDIM(p, 65536, 0, 65536, 0);
-         },
-         kError7},
-        {"group DIM 65536 x 65536",
-         [] {
-             DGArray<tGroup> g;
-             DIM(g, 65536, 65536, 0, 0);
-         },
-         kError7},
-        {"group REDIM INT32_MAX",
-         [] {
-             DGArray<tGroup> g;
-             DIMPUSH(g, tGroup());
-             REDIM(g, INT32_MAX, 0, 0, 0);
-         },
-         kError7},
-        {"text DIM 65536 x -1 x 65536",
-         [] {
-             DGArray<DGStr> t;
-             DIM(t, 65536, -1, 65536, 0);
-         },
-         kError7},
+    const Sizes cases[] = {
+        {65536, 65536, 0, 0},       // element count 2^32
+        {INT32_MAX, 0, 0, 0},       // capacity 2^31
+        {INT32_MAX - 63, 0, 0, 0},  // capacity 2^31
+        {2, 3, 4, 1 << 28},         // element count 3 * 2^31
+        {65536, -1, 65536, 0},      // a negative size counts 1
     };
-    run_error_cases(std::begin(cases), std::end(cases));
+    for (const Sizes& s : cases) {
+        SCOPED_TRACE(testing::Message() << s.a << ' ' << s.b << ' ' << s.c << ' ' << s.d);
+        EXPECT_RUNTIME_ERROR(dim<tCoord>(s), kError7);
+        EXPECT_RUNTIME_ERROR(dim<tGroup>(s), kError7);
+        EXPECT_RUNTIME_ERROR(dim<DGStr>(s), kError7);
+        EXPECT_RUNTIME_ERROR(redim<tCoord>(s), kError7);
+        EXPECT_RUNTIME_ERROR(redim<tGroup>(s), kError7);
+    }
 }
 
-// Appending to an array whose second size is not 0.
+template <typename T>
+void push_after(const Sizes& s) {
+    DGArray<T> x;
+    DIM(x, s.a, s.b, s.c, s.d);
+    DIMPUSH(x, T());
+}
+
+// Appending to an array whose second size is not 0, whatever the others.
 TEST(ArrayErrorsDeathTest, AppendWithASecondSizeIsError8) {
-    const ErrorCase cases[] = {
-        {"points 3 x 2",
-         [] {
-             DGArray<tCoord> p;
-             DIM(p, 3, 2, 0, 0);
-             DIMPUSH(p, tCoord{});
-         },
-         kError8},
-        {"points 0 x 4",
-         [] {
-             DGArray<tCoord> p;
-             DIM(p, 0, 4, 0, 0);
-             DIMPUSH(p, tCoord{});
-         },
-         kError8},
-        {"points 3 x -2",
-         [] {
-             DGArray<tCoord> p;
-             DIM(p, 3, -2, 0, 0);
-             DIMPUSH(p, tCoord{});
-         },
-         kError8},
-        {"groups 2 x 1",
-         [] {
-             DGArray<tGroup> g;
-             DIM(g, 2, 1, 0, 0);
-             DIMPUSH(g, tGroup());
-         },
-         kError8},
-        {"texts 1 x -1",
-         [] {
-             DGArray<DGStr> t;
-             DIM(t, 1, -1, 0, 0);
-             DIMPUSH(t, DGStr("a"));
-         },
-         kError8},
-    };
-    run_error_cases(std::begin(cases), std::end(cases));
+    const Sizes cases[] = {{3, 2, 0, 0}, {0, 4, 0, 0}, {3, -2, 0, 0}, {2, 1, 5, 0}, {-1, -1, 0, 3}};
+    for (const Sizes& s : cases) {
+        SCOPED_TRACE(testing::Message() << s.a << ' ' << s.b << ' ' << s.c << ' ' << s.d);
+        EXPECT_RUNTIME_ERROR(push_after<tCoord>(s), kError8);
+        EXPECT_RUNTIME_ERROR(push_after<tGroup>(s), kError8);
+        EXPECT_RUNTIME_ERROR(push_after<DGStr>(s), kError8);
+    }
+}
+
+enum class Made { Never, Dim, DimThenRedim0, DimThenRelease };
+
+struct IndexCase {
+    Made made;
+    std::int32_t a, b;  // DIM's first two sizes
+    std::int32_t index;
+};
+
+// Reads one element: through the writable access, or through the read-only one.
+template <typename T, bool kReadOnly>
+void read(const IndexCase& k) {
+    DGArray<T> x;
+    if (k.made != Made::Never) DIM(x, k.a, k.b, 0, 0);
+    if (k.made == Made::DimThenRedim0) REDIM(x, 0, 0, 0, 0);
+    if (k.made == Made::DimThenRelease) x.release_storage();
+    if (kReadOnly) {
+        const DGArray<T>& view = x;
+        view(k.index);
+    } else {
+        x(k.index);
+    }
 }
 
 // A single index outside 0..dim0-1 after one wrap, or any index without storage.
 TEST(ArrayErrorsDeathTest, IndexOutsideTheFirstDimensionIsError9) {
-    static DGArray<tCoord> five;  // the cases below read it in the dying process
-    DIM(five, 5, 0, 0, 0);
-    const ErrorCase cases[] = {
-        {"index dim0", [] { five(5); }, kError9},
-        {"index -dim0 - 1", [] { five(-6); }, kError9},
-        {"index INT32_MIN", [] { five(INT32_MIN); }, kError9},
-        {"index INT32_MAX", [] { five(INT32_MAX); }, kError9},
-        {"const access",
-         [] {
-             const DGArray<tCoord>& c = five;
-             c(7);
-         },
-         kError9},
-        {"never sized, 0",
-         [] {
-             DGArray<tCoord> p;
-             p(0);
-         },
-         kError9},
-        {"never sized, -1",
-         [] {
-             DGArray<tCoord> p;
-             p(-1);
-         },
-         kError9},
-        {"DIM 0, index 0",
-         [] {
-             DGArray<tCoord> p;
-             DIM(p, 0, 0, 0, 0);
-             p(0);
-         },
-         kError9},
-        {"DIM 0, index -1",
-         [] {
-             DGArray<tCoord> p;
-             DIM(p, 0, 0, 0, 0);
-             p(-1);
-         },
-         kError9},
-        {"DIM 0 x 4, index 0",
-         [] {
-             DGArray<tCoord> p;
-             DIM(p, 0, 4, 0, 0);
-             p(0);
-         },
-         kError9},
-        {"DIM 3 x 2, index 3",
-         [] {
-             DGArray<tCoord> p;
-             DIM(p, 3, 2, 0, 0);
-             p(3);
-         },
-         kError9},
-        {"REDIM 0, index 0",
-         [] {
-             DGArray<tCoord> p;
-             DIM(p, 10, 0, 0, 0);
-             REDIM(p, 0, 0, 0, 0);
-             p(0);
-         },
-         kError9},
-        {"groups REDIM 0, index 0",
-         [] {
-             DGArray<tGroup> g;
-             DIMPUSH(g, tGroup());
-             REDIM(g, 0, 0, 0, 0);
-             g(0);
-         },
-         kError9},
-        {"released storage",
-         [] {
-             DGArray<tCoord> p;
-             DIM(p, 3, 0, 0, 0);
-             p.release_storage();
-             p(0);
-         },
-         kError9},
+    const IndexCase cases[] = {
+        {Made::Dim, 5, 0, 5},
+        {Made::Dim, 5, 0, -6},
+        {Made::Dim, 5, 0, INT32_MIN},
+        {Made::Dim, 5, 0, INT32_MAX},
+        {Made::Never, 0, 0, 0},
+        {Made::Never, 0, 0, -1},
+        {Made::Dim, 0, 0, 0},
+        {Made::Dim, 0, 0, -1},
+        {Made::Dim, 0, 4, 0},
+        {Made::Dim, 3, 2, 3},
+        {Made::Dim, 3, 2, -4},
+        {Made::DimThenRedim0, 10, 0, 0},
+        {Made::DimThenRelease, 3, 0, 0},
     };
-    run_error_cases(std::begin(cases), std::end(cases));
+    for (const IndexCase& k : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&k - cases));
+        EXPECT_RUNTIME_ERROR((read<tCoord, false>(k)), kError9);
+        EXPECT_RUNTIME_ERROR((read<tGroup, true>(k)), kError9);
+    }
 }
 
 // --- the road to the error ---
@@ -236,24 +146,26 @@ struct RoadCase {
     const char* what;
     std::int32_t secondSize;  // of the array of owners 0, 1, 2
     int copiesBeforeFailure;  // copies that succeed before one fails
-    void (*run)(DGArray<Owner>&);
+    enum { Redim5, Push9, DimBeyond32Bits } op;
     const char* message;
 };
 
+// A copy that fails as a failed allocation would, inside REDIM or DIMPUSH, or an append that
+// error 8 refuses: the fresh block and the argument are released before the program ends, and
+// the array still holds a block of its own (read by the exit handler).
 TEST(ArrayErrorsDeathTest, TemporariesAreReleasedOnTheRoadToAnError) {
     const RoadCase cases[] = {
-        {"REDIM: third kept copy fails", 0, 2, [](DGArray<Owner>& a) { REDIM(a, 5, 0, 0, 0); },
+        {"REDIM: third kept copy fails", 0, 2, RoadCase::Redim5,
          "^runtime error 7: array without storage\nalive 3; dim0 3 dim1 0 capacity 64: 0 1 2\n$"},
-        {"DIMPUSH: a kept copy fails", 0, 1, [](DGArray<Owner>& a) { DIMPUSH(a, Owner(9)); },
+        {"DIMPUSH: a kept copy fails", 0, 1, RoadCase::Push9,
          "^runtime error 7: array without storage\nalive 3; dim0 3 dim1 0 capacity 64: 0 1 2\n$"},
-        {"DIMPUSH: the argument's copy fails", 0, 3,
-         [](DGArray<Owner>& a) { DIMPUSH(a, Owner(9)); },
+        {"DIMPUSH: the argument's copy fails", 0, 3, RoadCase::Push9,
          "^runtime error 7: array without storage\nalive 3; dim0 4 dim1 0 capacity 64: 0 1 2 "
          "-1\n$"},
-        {"DIMPUSH onto two dimensions", 1, -1, [](DGArray<Owner>& a) { DIMPUSH(a, Owner(9)); },
+        {"DIMPUSH onto two dimensions", 1, -1, RoadCase::Push9,
          "^runtime error 8: append to an array with more than one dimension\n"
          "alive 3; dim0 3 dim1 1 capacity 64: 0 1 2\n$"},
-        {"DIM beyond 32 bits", 0, -1, [](DGArray<Owner>& a) { DIM(a, 65536, 65536, 0, 0); },
+        {"DIM beyond 32 bits", 0, -1, RoadCase::DimBeyond32Bits,
          "^runtime error 7: array without storage\nalive 0; no storage, dim0 0\n$"},
     };
     for (const RoadCase& k : cases) {
@@ -266,7 +178,17 @@ TEST(ArrayErrorsDeathTest, TemporariesAreReleasedOnTheRoadToAnError) {
                 g_watched = &a;
                 std::atexit(report_at_exit);
                 Owner::copiesBeforeFailure() = k.copiesBeforeFailure;
-                k.run(a);
+                switch (k.op) {
+                    case RoadCase::Redim5:
+                        REDIM(a, 5, 0, 0, 0);
+                        break;
+                    case RoadCase::Push9:
+                        DIMPUSH(a, Owner(9));
+                        break;
+                    case RoadCase::DimBeyond32Bits:
+                        DIM(a, 65536, 65536, 0, 0);
+                        break;
+                }
             },
             testing::ExitedWithCode(1), k.message);
     }
