@@ -30,7 +30,9 @@ DGStr::DGStr(const char* bytes, std::size_t length)
 DGStr::DGStr(const DGStr& other)
     : bytes_(duplicate(other.bytes_, other.length_)), length_(other.length_) {}
 
-DGStr::~DGStr() { delete[] bytes_; }
+DGStr::~DGStr() {
+    delete[] bytes_;
+}
 
 DGStr& DGStr::operator=(const DGStr& other) {
     if (this != &other) {
@@ -67,19 +69,23 @@ std::int32_t DGStr::natural() const {
 }
 
 bool operator==(const DGStr& a, const DGStr& b) {
-    return a.length_ == b.length_ && (a.length_ == 0 || std::memcmp(a.bytes_, b.bytes_, a.length_) == 0);
+    return a.length_ == b.length_ &&
+           (a.length_ == 0 || std::memcmp(a.bytes_, b.bytes_, a.length_) == 0);
 }
 
+// One block, filled in place: nothing to release should the allocation fail.
 DGStr operator+(const DGStr& a, const DGStr& b) {
-    const std::size_t total = a.length() + b.length();
-    if (total == 0) return DGStr();
-    char* joined = new char[total + 1];
-    std::memcpy(joined, a.c_str(), a.length());
-    std::memcpy(joined + a.length(), b.c_str(), b.length());
-    joined[total] = '\0';
-    DGStr result(joined, total);
-    delete[] joined;
+    DGStr result;
+    const std::size_t total = a.length_ + b.length_;
+    if (total == 0) return result;
+    result.bytes_ = new char[total + 1];
+    result.length_ = total;
+    std::memcpy(result.bytes_, a.c_str(), a.length_);
+    std::memcpy(result.bytes_ + a.length_, b.c_str(), b.length_);
+    result.bytes_[total] = '\0';
     return result;
 }
 
-DGStr operator+(const DGStr& a, const char* b) { return a + DGStr(b); }
+DGStr operator+(const DGStr& a, const char* b) {
+    return a + DGStr(b);
+}

@@ -10,9 +10,10 @@
 #include <cstdint>
 
 class DGStr {
-public:
+  public:
     DGStr() noexcept = default;
-    DGStr(const char* text);  // NOLINT(google-explicit-constructor): literals convert, as in the runtime
+    DGStr(const char*
+              text);  // NOLINT(google-explicit-constructor): literals convert, as in the runtime
     DGStr(const char* bytes, std::size_t length);
     DGStr(const DGStr& other);
     DGStr(DGStr&& other) noexcept { swap(other); }
@@ -39,8 +40,9 @@ public:
 
     friend bool operator==(const DGStr& a, const DGStr& b);
     friend bool operator!=(const DGStr& a, const DGStr& b) { return !(a == b); }
+    friend DGStr operator+(const DGStr& a, const DGStr& b);
 
-private:
+  private:
     char* bytes_ = nullptr;  // null while empty
     std::size_t length_ = 0;
 };

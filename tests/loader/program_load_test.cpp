@@ -1,0 +1,81 @@
+// program_load_test.cpp - the real program and its shape file, as a user meets them: a copy of
+// quillmark-linux in a scratch folder, started headless from another folder, with the shipped
+// shape, with none, and with files that hold no usable data.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "tests/support/process.h"
+
+namespace {
+
+const char* const kShipped = "<shipped>";
+const char* const kNone = "<none>";
+
+struct ProgramCase {
+    const char* name;
+    const char* shapeFile;  // where the shape goes under Media/
+    const char* contents;   // its bytes, kShipped for the shipped file, kNone for no file
+    bool keepsRunning;      // true: runs until SIGTERM, then ends with status 0
+    int status;             // otherwise: the exit status
+    const char* out;        // standard output, whole
+    const char* err;        // standard error, whole
+};
+
+void PrintTo(const ProgramCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const ProgramCase kCases[] = {
+    {"Shipped", "Quillmark.VEC", kShipped, true, 0, "", ""},
+    {"FileNameInOtherCase", "quillmark.vec", kShipped, true, 0, "", ""},
+    {"Missing", "Quillmark.VEC", kNone, false, 1,
+     "request: fopen(\"Media/Quillmark.VEC\", \"rb\") failed\n", ""},
+    {"NoData", "Quillmark.VEC", "[OBJECT]\nNAME = nothing to draw\n", false, 1, "",
+     "No data to be found!\n"},
+    {"KeyWithoutData", "Quillmark.VEC", "[OBJECT]\nINUSE = 1,2\nDATA1 = 0,0,40,0,40,40\n", false, 1,
+     "", "No data in key : DATA2\n"},
+};
+
+class ProgramLoad : public testing::TestWithParam<ProgramCase> {};
+
+TEST_P(ProgramLoad, StatusAndOutput) {
+    const ProgramCase& c = GetParam();
+    const std::string dir = make_temp_dir("loader");
+    copy_file(bin_dir() + "/quillmark-linux", dir + "/quillmark-linux");
+    copy_dir(source_dir() + "/Media", dir + "/Media");
+    std::remove((dir + "/Media/Quillmark.VEC").c_str());
+    const std::string shape = dir + "/Media/" + c.shapeFile;
+    if (c.contents == kShipped) {
+        copy_file(source_dir() + "/Media/Quillmark.VEC", shape);
+    } else if (c.contents != kNone) {
+        write_file(shape, c.contents);
+    }
+
+    ProcessResult r;
+    {
+        // Started from / : the program must find its Media folder beside itself.
+        ChildProcess child(dir + "/quillmark-linux", {}, "/", {"SDL_VIDEODRIVER=dummy"});
+        if (c.keepsRunning) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+            EXPECT_TRUE(child.running()) << "ended before the quit";
+            child.signal(SIGTERM);
+        }
+        r = child.wait(10);
+    }
+    remove_tree(dir);
+
+    EXPECT_FALSE(r.timedOut);
+    ASSERT_TRUE(r.exited) << "signal " << r.signal;
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ProgramLoad, testing::ValuesIn(kCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
