@@ -230,7 +230,9 @@ void GlRenderer::vertex_colour(std::uint32_t colour, std::uint8_t rgba[4]) const
     rgba[0] = std::uint8_t(colour);
     rgba[1] = std::uint8_t(colour >> 8);
     rgba[2] = std::uint8_t(colour >> 16);
-    const float w = blend_.mode == BlendMode::Opaque ? 1.0f : blend_.weight;
+    // The weight in 8-bit steps, as the framebuffer blends it; one that is not a number counts 1.
+    const float w =
+        blend_.mode == BlendMode::Opaque || std::isnan(blend_.weight) ? 1.0f : blend_.weight;
     rgba[3] = std::uint8_t(std::lround(std::fmin(std::fmax(w, 0.0f), 1.0f) * 255.0f));
 }
 

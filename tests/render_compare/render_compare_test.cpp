@@ -1,0 +1,335 @@
+// render_compare_test.cpp - the software and OpenGL renderers drawing the same scenes.
+//
+// Each scene of the table is drawn through the runtime's drawing commands on both renderers
+// (96 x 72 frames on headless platforms; OpenGL through SDL's offscreen driver) and the frames
+// are compared: at least 99.9% of the pixels within kClose levels in every channel, and no pixel
+// further apart than kMaxApart levels. A scene must light a fair number of pixels, so that an
+// empty frame on both sides cannot pass. On a failure both frames and their difference are
+// written as BMP files to the test's temporary directory.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "runtime/runtime.h"
+#include "runtime/runtime_state.h"
+#include "tests/render_compare/render_target.h"
+
+namespace {
+
+constexpr int kWidth = 96;
+constexpr int kHeight = 72;
+// Levels per channel that count as the same colour: rounding of the weight and of the tint
+// product may differ by a level or two between the renderers' 8-bit arithmetic.
+constexpr int kClose = 2;
+// Both renderers snap vertices to 1/256 pixel and follow the top-left rule, but they interpolate
+// in different precisions, so where a pixel centre lies within rounding of an edge or of a
+// texel border the two may take different sides: such a pixel differs wholly, yet its colour in
+// one frame is found beside it in the other. Any pixel whose difference no neighbour explains
+// so may be at most kMaxApart levels apart.
+constexpr int kMaxApart = 8;
+constexpr double kMinCloseShare = 0.999;
+constexpr int kMinLitPixels = 40;
+
+constexpr std::int32_t kYellow = 0x00FFFF;
+constexpr std::int32_t kWhite = 0xFFFFFF;
+constexpr int kCheckerSlot = 1;
+constexpr int kFineSlot = 2;
+constexpr int kEmptySlot = 7;
+
+// An 8 x 8 image of distinct colours, so that a texel taken wrongly shows.
+const Image& checker() {
+    static const Image image = [] {
+        Image im;
+        im.width = 8;
+        im.height = 8;
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                const std::uint32_t r = std::uint32_t(x * 32 + 16);
+                const std::uint32_t g = std::uint32_t(y * 32 + 16);
+                const std::uint32_t b = (x + y) % 2 ? 240u : 40u;
+                im.pixels.push_back(r << 16 | g << 8 | b);
+            }
+        }
+        return im;
+    }();
+    return image;
+}
+
+// A 64 x 64 image with a colour of its own in each texel, for minification.
+const Image& fine() {
+    static const Image image = [] {
+        Image im;
+        im.width = 64;
+        im.height = 64;
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                const std::uint32_t b = (x * 7 + y * 13) % 2 ? 255u : 0u;
+                im.pixels.push_back(std::uint32_t(x * 4) << 16 | std::uint32_t(y * 4) << 8 | b);
+            }
+        }
+        return im;
+    }();
+    return image;
+}
+
+// One polygon through STARTPOLY, POLYVECTOR and ENDPOLY; each vertex is x, y, tx, ty, colour.
+void poly(int slot, std::initializer_list<PolyVertex> vertices) {
+    STARTPOLY(slot, 0);
+    for (const PolyVertex& v : vertices) {
+        POLYVECTOR(Real(v.x), Real(v.y), Real(v.tx), Real(v.ty), std::int32_t(v.colour));
+    }
+    ENDPOLY();
+}
+
+// A band 2h wide from (x1, y1) to (x2, y2), textured across with texel rows 0.5 .. 7.5 and
+// along with columns 0.5 .. 7.5, its corners running counter-clockwise on screen.
+void band(double x1, double y1, double x2, double y2, double h, int slot, std::uint32_t colour) {
+    const double len = std::hypot(x2 - x1, y2 - y1);
+    const double nx = (y2 - y1) / len * h;
+    const double ny = -(x2 - x1) / len * h;
+    poly(slot, {{x1 + nx, y1 + ny, 0.5, 0.5, colour},
+                {x1 - nx, y1 - ny, 0.5, 7.5, colour},
+                {x2 - nx, y2 - ny, 7.5, 7.5, colour},
+                {x2 + nx, y2 + ny, 7.5, 0.5, colour}});
+}
+
+struct Scene {
+    const char* name;
+    std::function<void()> draw;  // runs with the runtime's commands on one renderer
+};
+
+void PrintTo(const Scene& scene, std::ostream* os) {
+    *os << scene.name;
+}
+
+const std::vector<Scene>& scenes() {
+    static const std::vector<Scene> table = {
+        {"bands_every_direction_add",
+         [] {
+             ALPHAMODE(Real(0.7));
+             for (int a = 0; a < 360; a += 15) {
+                 const double r = a * 3.14159265358979 / 180.0;
+                 band(48.3, 36.2, 48.3 + 30 * std::cos(r), 36.2 + 30 * std::sin(r), 3.0,
+                      kCheckerSlot, kYellow);
+             }
+         }},
+        {"bands_every_direction_opaque_untextured",
+         [] {
+             for (int a = 7; a < 360; a += 20) {
+                 const double r = a * 3.14159265358979 / 180.0;
+                 band(48, 36, 48 + 34 * std::cos(r), 36 + 34 * std::sin(r), 1.6, kEmptySlot,
+                      std::uint32_t(0x10000 * a / 2 + 0x80 + a));
+             }
+         }},
+        {"short_bands_at_subpixel_positions",
+         [] {
+             ALPHAMODE(Real(0.5));
+             const double lengths[] = {0.5, 0.7, 1.3, 3.0, 6.1, 9.9};
+             for (int i = 0; i < 6; ++i) {
+                 for (int k = 0; k < 5; ++k) {
+                     const double x = 8 + 15 * i + 0.13 * k;
+                     const double y = 8 + 13 * k + 0.37 * i;
+                     const double a = 0.4 * k + 0.9 * i;
+                     band(x, y, x + lengths[i] * std::cos(a), y + lengths[i] * std::sin(a), 4.0,
+                          kCheckerSlot, kWhite);
+                 }
+             }
+         }},
+        {"long_bands_partly_off_screen",
+         [] {
+             ALPHAMODE(Real(-0.6));
+             band(-40.5, -20.25, 140.75, 90.5, 6.0, kCheckerSlot, kWhite);
+             band(150, 10, -60, 30.3, 5.0, kCheckerSlot, 0x40FF80);
+             band(30.7, 200, 60.2, -150, 8.0, kEmptySlot, 0xFF4020);
+             band(-1.0e5, 50.5, 1.0e5, 60.5, 3.0, kCheckerSlot, kWhite);
+             band(90, -3.0e4, 20, 3.0e4, 2.0, kEmptySlot, 0x00FF00);
+         }},
+        {"blend_modes_overlapping",
+         [] {
+             for (int i = 0; i < 3; ++i) {
+                 const double x = 4 + 31 * i;
+                 ALPHAMODE(Real(0));
+                 poly(kEmptySlot, {{x, 4, 0, 0, 0x204080},
+                                   {x, 68, 0, 0, 0x204080},
+                                   {x + 26, 68, 0, 0, 0x204080},
+                                   {x + 26, 4, 0, 0, 0x204080}});
+                 const Real alphas[] = {Real(0), Real(0.7), Real(-0.3)};
+                 ALPHAMODE(alphas[i]);
+                 for (int k = 0; k < 4; ++k) {
+                     const double y = 2.5 + 17 * k;
+                     band(x - 3, y, x + 29, y + 9.3, 5.5, k % 2 ? kCheckerSlot : kEmptySlot,
+                          std::uint32_t(0x3F7FFF - 0x201000 * k));
+                 }
+                 ALPHAMODE(alphas[i] * 2);  // beyond 1 in magnitude: weight 1
+                 band(x + 2, 60, x + 24, 66, 2.5, kEmptySlot, 0xC0C0C0);
+             }
+         }},
+        {"vertex_colours_interpolate",
+         [] {
+             poly(kEmptySlot, {{5.3, 3.7, 0, 0, 0x0000FF},
+                               {9.1, 66.2, 0, 0, 0x00FF00},
+                               {44.6, 60.4, 0, 0, 0xFF0000},
+                               {40.2, 6.1, 0, 0, 0xFFFFFF}});
+             ALPHAMODE(Real(0.5));
+             poly(kCheckerSlot, {{50.5, 10.2, 0, 0, 0xFFFFFF},
+                                 {52.1, 65.3, 0, 8, 0x00FFFF},
+                                 {91.3, 60.7, 8, 8, 0xFF00FF},
+                                 {88.8, 2.2, 8, 0, 0x808080}});
+         }},
+        {"texture_magnified_minified_clamped",
+         [] {
+             // Magnified, turned, with texel coordinates beyond the image on both sides.
+             poly(kCheckerSlot, {{30, 2, -2, -2, kWhite},
+                                 {2, 40, -2, 10, kWhite},
+                                 {40, 68, 10, 10, kWhite},
+                                 {68, 30, 10, -2, kWhite}});
+             // Minified: 64 texels over 20 pixels, upright and turned.
+             poly(kFineSlot, {{72, 4, 0.25, 0.25, kWhite},
+                              {72, 24, 0.25, 63.75, kWhite},
+                              {92, 24, 63.75, 63.75, kWhite},
+                              {92, 4, 63.75, 0.25, kWhite}});
+             poly(kFineSlot, {{82.3, 30.1, 0.5, 0.5, kWhite},
+                              {70.2, 49.7, 0.5, 63.5, kWhite},
+                              {82.9, 68.4, 63.5, 63.5, kWhite},
+                              {94.6, 50.3, 63.5, 0.5, kWhite}});
+         }},
+        {"one_pixel_lines",
+         [] {
+             for (int a = 0; a < 360; a += 10) {
+                 const double r = a * 3.14159265358979 / 180.0;
+                 DRAWLINE(48, 36, std::int32_t(48 + 33 * std::cos(r)),
+                          std::int32_t(36 + 33 * std::sin(r)), 0x00FFFF);
+             }
+             ALPHAMODE(Real(0.5));
+             DRAWLINE(-1000000, -5, 2000000, 80, 0xFF00FF);
+             DRAWLINE(3, 3, 3, 3, kWhite);
+             DRAWLINE(INT32_MIN, 70, INT32_MAX, 70, 0x0080FF);
+             ALPHAMODE(Real(-0.5));
+             DRAWLINE(90, -20, 60, 100, 0xFFFFFF);
+         }},
+    };
+    return table;
+}
+
+// The frames of both renderers for each scene; the OpenGL target is opened once, as the
+// context takes a while to make.
+class RenderCompare : public ::testing::TestWithParam<Scene> {
+  protected:
+    static void SetUpTestSuite() {
+        software_ = new RenderTarget;
+        opengl_ = new RenderTarget;
+        if (!software_->open(Backend::Software, kWidth, kHeight)) setupError_ = software_->error();
+        if (!opengl_->open(Backend::OpenGL, kWidth, kHeight)) setupError_ = opengl_->error();
+    }
+    static void TearDownTestSuite() {
+        delete opengl_;
+        delete software_;
+        opengl_ = software_ = nullptr;
+    }
+
+    // Draws the scene on the target from a cleared frame and returns the frame.
+    static std::vector<std::uint32_t> render(RenderTarget& target, const Scene& scene) {
+        Renderer& r = target.renderer();
+        r.clear();
+        r.set_blend(Blend());
+        r.set_texture(kCheckerSlot, &checker());
+        r.set_texture(kFineSlot, &fine());
+        r.set_texture(kEmptySlot, nullptr);
+        target.with_commands(scene.draw);
+        return target.pixels();
+    }
+
+    static RenderTarget* software_;
+    static RenderTarget* opengl_;
+    static std::string setupError_;
+};
+
+RenderTarget* RenderCompare::software_ = nullptr;
+RenderTarget* RenderCompare::opengl_ = nullptr;
+std::string RenderCompare::setupError_;
+
+int channel_apart(std::uint32_t a, std::uint32_t b) {
+    int most = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        most = std::max(most, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+    }
+    return most;
+}
+
+// True when the colour that pixel i has in one frame lies within kClose of the other frame's
+// colour at one of the pixel's eight neighbours: an edge or texel border moved by a pixel.
+bool shifted_by_a_pixel(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b,
+                        int i) {
+    const int x = i % kWidth;
+    const int y = i / kWidth;
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int nx = x + dx;
+            const int ny = y + dy;
+            if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= kWidth || ny >= kHeight) continue;
+            const std::size_t n = std::size_t(ny) * kWidth + std::size_t(nx);
+            if (channel_apart(a[std::size_t(i)], b[n]) <= kClose ||
+                channel_apart(b[std::size_t(i)], a[n]) <= kClose) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Writes both frames and their difference (scaled up to be seen) beside each other; returns a
+// line naming the files.
+std::string save_failure(const std::string& name, const std::vector<std::uint32_t>& sw,
+                         const std::vector<std::uint32_t>& gl) {
+    std::vector<std::uint32_t> diffPixels(sw.size());
+    for (std::size_t i = 0; i < sw.size(); ++i) {
+        const int d = std::min(255, channel_apart(sw[i], gl[i]) * 32);
+        diffPixels[i] = std::uint32_t(d) * 0x010101u;
+    }
+    const std::string base = ::testing::TempDir() + "render_compare_" + name;
+    const std::vector<std::uint32_t>& diff = diffPixels;
+    std::string paths;
+    for (auto [suffix, pixels] : {std::pair{"_software.bmp", &sw}, std::pair{"_opengl.bmp", &gl},
+                                  std::pair{"_diff.bmp", &diff}}) {
+        const std::string path = base + suffix;
+        paths +=
+            write_bmp(path, *pixels, kWidth, kHeight) ? " " + path : " (not written: " + path + ")";
+    }
+    return "frames written:" + paths;
+}
+
+TEST_P(RenderCompare, BothRenderersDrawTheSamePicture) {
+    ASSERT_TRUE(setupError_.empty()) << setupError_;
+    const Scene& scene = GetParam();
+    const std::vector<std::uint32_t> sw = render(*software_, scene);
+    const std::vector<std::uint32_t> gl = render(*opengl_, scene);
+    ASSERT_EQ(sw.size(), gl.size());
+
+    int litSw = 0;
+    int litGl = 0;
+    int close = 0;
+    int mostApart = 0;  // among the pixels that no neighbour explains
+    for (std::size_t i = 0; i < sw.size(); ++i) {
+        litSw += sw[i] != 0;
+        litGl += gl[i] != 0;
+        const int d = channel_apart(sw[i], gl[i]);
+        close += d <= kClose;
+        if (d > kClose && !shifted_by_a_pixel(sw, gl, int(i))) mostApart = std::max(mostApart, d);
+    }
+    const double share = double(close) / double(sw.size());
+    const bool same = share >= kMinCloseShare && mostApart <= kMaxApart;
+    EXPECT_GE(litSw, kMinLitPixels) << "the scene draws too little to tell anything";
+    EXPECT_GE(litGl, kMinLitPixels) << "the scene draws too little to tell anything";
+    EXPECT_TRUE(same) << scene.name << ": " << sw.size() - std::size_t(close)
+                      << " pixels differ by more than " << kClose << " levels (share close "
+                      << share << "); unexplained differences up to " << mostApart << " levels; "
+                      << save_failure(scene.name, sw, gl);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, RenderCompare, ::testing::ValuesIn(scenes()),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+}  // namespace
