@@ -4,6 +4,8 @@
 
 #include <signal.h>
 
+#include <cstdlib>
+
 #include <thread>
 
 #include "tests/support/process.h"
@@ -31,7 +33,20 @@ struct QuitCase {
     const char* name;
     const char* program;
     const char* driver;
+    bool mesaInside;  // the process loads Mesa's OpenGL driver
 };
+
+// The child's environment. Mesa's driver leaks at exit and is unloaded before a leak check runs,
+// so its reports cannot be told from ours: leak checks stay off in a child that loads it (the
+// OpenGL renderer's own leaks are checked in-process by the renderer tests).
+std::vector<std::string> child_env(const QuitCase& c) {
+    std::vector<std::string> env{std::string("SDL_VIDEODRIVER=") + c.driver};
+    if (c.mesaInside) {
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        env.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0");
+    }
+    return env;
+}
 
 void PrintTo(const QuitCase& c, std::ostream* os) { *os << c.name; }
 
@@ -43,7 +58,7 @@ TEST_P(SignalQuit, EndsWithStatusZeroAndSaysNothing) {
     const QuitCase& c = GetParam();
     ProgramCopy copy(c.program);
     // Started from another folder: the program finds its Media beside itself.
-    ChildProcess child(copy.path(), {}, "/", {std::string("SDL_VIDEODRIVER=") + c.driver});
+    ChildProcess child(copy.path(), {}, "/", child_env(c));
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     ASSERT_TRUE(child.running()) << "ended before the quit: " << child.wait(1).err;
     child.signal(SIGTERM);
@@ -56,9 +71,9 @@ TEST_P(SignalQuit, EndsWithStatusZeroAndSaysNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, SignalQuit,
-                         ::testing::Values(QuitCase{"Software", "quillmark-linux", "dummy"},
-                                           QuitCase{"OpenGL", "quillmark-linux-gl", "offscreen"},
-                                           QuitCase{"SinglePrecisionColumn", "quillmark-wiz", "dummy"}),
+                         ::testing::Values(QuitCase{"Software", "quillmark-linux", "dummy", false},
+                                           QuitCase{"OpenGL", "quillmark-linux-gl", "offscreen", true},
+                                           QuitCase{"SinglePrecisionColumn", "quillmark-wiz", "dummy", false}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Program, ScreenThatCannotOpenEndsWithStatusOne) {
