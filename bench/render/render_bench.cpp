@@ -1,0 +1,310 @@
+// render_bench.cpp - our software renderer against SDL2's software renderer and our OpenGL
+// renderer (Mesa llvmpipe), on the program's own stroke workload.
+//
+// Two scenes on a 640x480 frame, both drawn as the program draws: three textured quadrilaterals
+// per segment from the line texture, yellow, added at 0.7.
+//   shape:  Media/Quillmark.VEC at the start position (100, 100), angle 0, scale 1;
+//   stress: 10,000 segments of 5-40 pixels spread over the frame (fixed seed).
+// The quads are recorded once from Line itself (a recording renderer in the runtime), then each
+// renderer draws them every frame: clear, draw, and whatever finishes the frame (flush; for
+// OpenGL also glFinish; SDL draws in SDL_RenderGeometry). Figures: time per frame, ns per segment
+// and covered Mpixel/s (pixels written, overlaps counted), and the ratio ours / peer. The shape
+// scene is also timed through the runtime (clear + TVector_Display), the program's real frame.
+//
+// Usage: render_bench [--quick]   (run from anywhere; the source folder is compiled in)
+#include <GL/gl.h>
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "runtime/bmp_image.h"
+#include "runtime/platform_headless.h"
+#include "runtime/renderer.h"
+#include "runtime/runtime.h"
+#include "runtime/runtime_state.h"
+#include "shapes/vector_shape.h"
+
+void __ProjectDefaults();
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+double g_minSeconds = 1.0;  // per measurement
+
+using Clock = std::chrono::steady_clock;
+using Fan = std::vector<PolyVertex>;
+
+// A renderer that keeps the fans it is given: the recorded scene.
+class Recorder final : public Renderer {
+  public:
+    std::vector<Fan>* fans = nullptr;
+    bool wants_gl() const override { return false; }
+    bool init(Platform&, int, int, std::string&) override { return true; }
+    void shutdown() override {}
+    void set_texture(int, const Image*) override {}
+    void set_blend(Blend) override {}
+    void draw_fan(const PolyVertex* v, int n, int) override {
+        if (fans) fans->emplace_back(v, v + n);
+    }
+    void draw_line(int, int, int, int, std::uint32_t) override {}
+    void flush() override {}
+    void present(Platform&) override {}
+    void clear() override {}
+    void read_pixels(std::vector<std::uint32_t>& out) override { out.clear(); }
+};
+
+// Starts the runtime on a headless platform with the given renderer (640x480 from the project
+// defaults); returns the platform.
+HeadlessPlatform* start_runtime(std::unique_ptr<Renderer> renderer) {
+    auto platform = std::make_unique<HeadlessPlatform>();
+    HeadlessPlatform* p = platform.get();
+    rt_install_backends(std::move(platform), std::move(renderer));
+    __ProjectDefaults();
+    __GlobalInit(__g_AppName);
+    return p;
+}
+
+struct Scene {
+    const char* name;
+    std::vector<Fan> fans;
+    int segments = 0;
+    double coveredPixels = 0;  // per frame, overlaps counted
+};
+
+// Median seconds per frame of frame(), run for at least g_minSeconds and 3 frames.
+double time_frames(const std::function<void()>& frame) {
+    frame();  // warm-up: textures, tables, first-touch of buffers
+    std::vector<double> times;
+    const auto start = Clock::now();
+    while (times.size() < 3 ||
+           std::chrono::duration<double>(Clock::now() - start).count() < g_minSeconds) {
+        const auto t0 = Clock::now();
+        frame();
+        times.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+        if (times.size() >= 5000) break;
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// Pixels written per frame: the scene drawn untextured, adding 1 per covering, summed.
+double covered_pixels(const std::vector<Fan>& fans) {
+    HeadlessPlatform platform;
+    auto r = make_software_renderer();
+    std::string error;
+    platform.open(ScreenRequest(), error);
+    r->init(platform, kWidth, kHeight, error);
+    Blend add;
+    add.mode = BlendMode::Add;
+    r->set_blend(add);
+    for (Fan f : fans) {
+        for (PolyVertex& v : f) v.colour = 0x000001;  // red 1
+        r->draw_fan(f.data(), int(f.size()), -1);
+    }
+    std::vector<std::uint32_t> px;
+    r->read_pixels(px);
+    double sum = 0;
+    for (std::uint32_t p : px) sum += double(p >> 16);
+    return sum;
+}
+
+struct Result {
+    bool ok = false;
+    double seconds = 0;
+};
+
+Result run_ours(const Scene& s, const Image& texture) {
+    HeadlessPlatform platform;
+    auto r = make_software_renderer();
+    std::string error;
+    platform.open(ScreenRequest(), error);
+    if (!r->init(platform, kWidth, kHeight, error)) return {};
+    r->set_texture(0, &texture);
+    Blend add;
+    add.mode = BlendMode::Add;
+    add.weight = 0.7f;
+    return {true, time_frames([&] {
+                r->clear();
+                r->set_blend(add);
+                for (const Fan& f : s.fans) r->draw_fan(f.data(), int(f.size()), 0);
+                r->flush();
+            })};
+}
+
+Result run_gl(const Scene& s, const Image& texture) {
+    HeadlessPlatform platform;
+    auto r = make_gl_renderer();
+    ScreenRequest request;
+    request.openGL = true;
+    request.setTitle = false;
+    std::string error;
+    if (!platform.open(request, error) || !r->init(platform, kWidth, kHeight, error)) {
+        std::printf("  (OpenGL renderer unavailable: %s)\n", error.c_str());
+        return {};
+    }
+    r->set_texture(0, &texture);
+    Blend add;
+    add.mode = BlendMode::Add;
+    add.weight = 0.7f;
+    Result res{true, time_frames([&] {
+                   r->clear();
+                   r->set_blend(add);
+                   for (const Fan& f : s.fans) r->draw_fan(f.data(), int(f.size()), 0);
+                   r->flush();
+                   glFinish();
+               })};
+    r->shutdown();
+    platform.close();
+    return res;
+}
+
+// SDL2's software renderer on a 640x480 surface: every quad as 5 vertices (vertex 0 repeated,
+// indices 0,1,2, 4,2,3; SDL 2.26 draws an axis-aligned 4-vertex quad wrong), one
+// SDL_RenderGeometry call a frame, additive blending with the weight in the vertex alpha.
+Result run_sdl(const Scene& s, const Image& texture) {
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    SDL_Texture* tex =
+        renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                     texture.width, texture.height)
+                 : nullptr;
+    if (!tex) {
+        std::printf("  (SDL software renderer unavailable: %s)\n", SDL_GetError());
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+        return {};
+    }
+    std::vector<std::uint32_t> argb(texture.pixels);
+    for (std::uint32_t& p : argb) p |= 0xFF000000u;
+    SDL_UpdateTexture(tex, nullptr, argb.data(), texture.width * 4);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_ADD);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
+
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    for (const Fan& f : s.fans) {
+        if (f.size() != 4) continue;
+        const int base = int(vertices.size());
+        for (int k : {0, 1, 2, 3, 0}) {
+            const PolyVertex& v = f[std::size_t(k)];
+            SDL_Vertex sv;
+            sv.position = {float(v.x), float(v.y)};
+            sv.color = {Uint8(v.colour), Uint8(v.colour >> 8), Uint8(v.colour >> 16), 179};
+            sv.tex_coord = {float(v.tx / texture.width), float(v.ty / texture.height)};
+            vertices.push_back(sv);
+        }
+        for (int k : {0, 1, 2, 4, 2, 3}) indices.push_back(base + k);
+    }
+    Result res{true, time_frames([&] {
+                   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+                   SDL_RenderClear(renderer);
+                   SDL_RenderGeometry(renderer, tex, vertices.data(), int(vertices.size()),
+                                      indices.data(), int(indices.size()));
+                   SDL_RenderFlush(renderer);
+               })};
+    SDL_DestroyTexture(tex);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+    return res;
+}
+
+void report(const Scene& s, const char* who, const Result& r) {
+    if (!r.ok) return;
+    std::printf("  %-30s %9.3f ms/frame %9.1f ns/segment %9.1f Mpixel/s\n", who, r.seconds * 1e3,
+                r.seconds * 1e9 / s.segments, s.coveredPixels / r.seconds / 1e6);
+}
+
+void ratio(const char* peer, const Result& ours, const Result& other) {
+    if (ours.ok && other.ok) {
+        std::printf("  ours / %-23s %9.2fx faster\n", peer, other.seconds / ours.seconds);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--quick") == 0) g_minSeconds = 0.2;
+    const std::string source = QM_SOURCE_DIR;
+    Image texture;
+    std::string error;
+    if (!load_bmp_file((source + "/Media/line.bmp").c_str(), texture, error)) {
+        std::fprintf(stderr, "render_bench: %s\n", error.c_str());
+        return 1;
+    }
+
+    // Record both scenes from Line itself.
+    std::vector<Scene> scenes(2);
+    scenes[0].name = "shape (Media/Quillmark.VEC)";
+    scenes[1].name = "stress (10,000 segments)";
+    auto recorder = std::make_unique<Recorder>();
+    Recorder* rec = recorder.get();
+    start_runtime(std::move(recorder));
+    {
+        TVector shape;
+        if (!shape.TVector_Load(DGStr((source + "/Media/Quillmark.VEC").c_str()))) {
+            std::fprintf(stderr, "render_bench: cannot load Media/Quillmark.VEC\n");
+            return 1;
+        }
+        rec->fans = &scenes[0].fans;
+        shape.TVector_Display(Real(100), Real(100), Real(0), Real(1), 0xFFFF, Real(0.7), 1, 0);
+        scenes[0].segments = int(scenes[0].fans.size() / 3);
+
+        std::mt19937 random(20261217);
+        std::uniform_real_distribution<double> x(0, kWidth), y(0, kHeight), len(5, 40),
+            turn(0, 360);
+        rec->fans = &scenes[1].fans;
+        for (int k = 0; k < 10000; ++k) {
+            const double x1 = x(random), y1 = y(random), l = len(random),
+                         a = turn(random) * M_PI / 180;
+            shape.Line(Real(x1), Real(y1), Real(x1 + l * std::cos(a)), Real(y1 + l * std::sin(a)),
+                       Real(0xFFFF));
+        }
+        scenes[1].segments = 10000;
+        rec->fans = nullptr;
+    }
+    rt_shutdown_services();
+
+    for (Scene& s : scenes) s.coveredPixels = covered_pixels(s.fans);
+
+    for (const Scene& s : scenes) {
+        std::printf("%s: %d segments, %d quads, %.2f Mpixel covered a frame\n", s.name, s.segments,
+                    int(s.fans.size()), s.coveredPixels / 1e6);
+        const Result ours = run_ours(s, texture);
+        const Result sdl = run_sdl(s, texture);
+        const Result gl = run_gl(s, texture);
+        report(s, "our software renderer", ours);
+        report(s, "SDL2 software renderer", sdl);
+        report(s, "our OpenGL renderer (llvmpipe)", gl);
+        ratio("SDL2 software", ours, sdl);
+        ratio("OpenGL (llvmpipe)", ours, gl);
+    }
+
+    // The program's real frame for the shape: clear, then TVector_Display through the runtime.
+    start_runtime(make_software_renderer());
+    Renderer& r = *rt_state().renderer;
+    LOADSPRITE(DGStr((source + "/Media/line.bmp").c_str()), 0);
+    {
+        TVector shape;
+        shape.TVector_Load(DGStr((source + "/Media/Quillmark.VEC").c_str()));
+        const double t = time_frames([&] {
+            r.clear();
+            shape.TVector_Display(Real(100), Real(100), Real(0), Real(1), 0xFFFF, Real(0.7), 1, 0);
+            r.flush();
+        });
+        std::printf(
+            "shape frame through the runtime (clear + TVector_Display), software: %.3f ms "
+            "(goal < 0.25 ms)\n",
+            t * 1e3);
+    }
+    rt_shutdown_services();
+    return 0;
+}
