@@ -26,13 +26,15 @@ ScreenRequest screen_request(const DGStr& title, bool openGL) {
 }  // namespace
 
 void __GlobalInit(const DGStr& title) {
+    // The state comes first: statics are destroyed in reverse order of their construction and of
+    // the atexit registrations, so the exit handler must be registered after the state exists.
+    RuntimeState& s = rt_state();
     static bool registered = false;
     if (!registered) {
         registered = true;
         std::atexit(rt_end_program_at_exit);
     }
 
-    RuntimeState& s = rt_state();
     s.platform = rt_take_platform();
     s.renderer = rt_take_renderer();
 
