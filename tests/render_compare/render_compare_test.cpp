@@ -14,7 +14,7 @@
 #include <string>
 
 #include "runtime/runtime.h"
-#include "runtime/runtime_state.h"
+#include "shapes/vector_shape.h"
 #include "tests/render_compare/render_target.h"
 
 namespace {
@@ -94,6 +94,39 @@ void band(double x1, double y1, double x2, double y2, double h, int slot, std::u
                 {x1 - nx, y1 - ny, 0.5, 7.5, colour},
                 {x2 - nx, y2 - ny, 7.5, 7.5, colour},
                 {x2 + nx, y2 + ny, 7.5, 0.5, colour}});
+}
+
+// A shape of three outlines: a star of ten points (segments of 6 to 20 pixels), an outline of
+// two points (one segment drawn there and back) and an outline of one point (drawn only as a
+// one-pixel line).
+TVector& shape() {
+    static TVector* const s = [] {
+        auto* v = new TVector;
+        tGroup star;
+        for (int i = 0; i < 10; ++i) {
+            const double a = i * 36.0 * 3.14159265358979 / 180.0;
+            const double r = i % 2 ? 9.5 : 24.0;
+            DIMPUSH(star.coords, tCoord{Real(r * std::cos(a)), Real(r * std::sin(a))});
+        }
+        DIMPUSH(v->groups, star);
+        tGroup pair;
+        DIMPUSH(pair.coords, tCoord{Real(-30.25), Real(20.5)});
+        DIMPUSH(pair.coords, tCoord{Real(-12.75), Real(26.125)});
+        DIMPUSH(v->groups, pair);
+        tGroup single;
+        DIMPUSH(single.coords, tCoord{Real(31.5), Real(-25.5)});
+        DIMPUSH(v->groups, single);
+        return v;
+    }();
+    return *s;
+}
+
+// Loads the shipped line texture into sprite slot 0, as the main routine does.
+void load_line_texture() {
+    const char* bin = std::getenv("QM_BIN_DIR");
+    const std::string path = std::string(bin ? bin : ".") + "/Media/line.bmp";
+    LOADSPRITE(DGStr(path.c_str()), 0);
+    EXPECT_EQ(__g_error, 0) << "cannot load " << path;
 }
 
 struct Scene {
@@ -210,6 +243,42 @@ const std::vector<Scene>& scenes() {
              ALPHAMODE(Real(-0.5));
              DRAWLINE(90, -20, 60, 100, 0xFFFFFF);
          }},
+        {"shape_strokes_with_the_line_texture",
+         [] {
+             load_line_texture();
+             shape().TVector_Display(Real(48.3), Real(36.7), Real(17.25), Real(1), 0xFFFF,
+                                     Real(0.7), 1, 0);
+         }},
+        {"shape_strokes_turned_and_scaled",
+         [] {
+             load_line_texture();
+             shape().TVector_Display(Real(30.5), Real(30.5), Real(123.75), Real(0.6), 0xFFFFFF,
+                                     Real(0.7), 1, 0);
+             shape().TVector_Display(Real(70.1), Real(40.2), Real(-61), Real(1.4), 0x40C0FF,
+                                     Real(-0.5), 1, 0);
+         }},
+        {"shape_scale_zero_and_negative",
+         [] {
+             load_line_texture();
+             // Scale 0 draws nothing; a negative scale turns the shape by a half turn.
+             shape().TVector_Display(Real(20), Real(20), Real(40), Real(0), 0xFFFF, Real(0.7), 1,
+                                     0);
+             shape().TVector_Display(Real(50.5), Real(35.25), Real(40), Real(-1.2), 0xFFFF,
+                                     Real(0.7), 1, 0);
+         }},
+        {"shape_strokes_without_texture",
+         [] {
+             // Slot 0 is empty: plain bands in the stroke colour.
+             shape().TVector_Display(Real(48.3), Real(36.7), Real(200.5), Real(1), 0xFFFF,
+                                     Real(0.7), 1, 0);
+         }},
+        {"shape_one_pixel_mode",
+         [] {
+             shape().TVector_Display(Real(48.6), Real(36.2), Real(33.3), Real(1.3), 0xFFFF,
+                                     Real(0.5), 0, 0);
+             shape().TVector_Display(Real(-10), Real(60), Real(0), Real(3), 0xFF00FF, Real(0), 2,
+                                     0);
+         }},
     };
     return table;
 }
@@ -237,6 +306,7 @@ class RenderCompare : public ::testing::TestWithParam<Scene> {
         r.set_blend(Blend());
         r.set_texture(kCheckerSlot, &checker());
         r.set_texture(kFineSlot, &fine());
+        r.set_texture(0, nullptr);
         r.set_texture(kEmptySlot, nullptr);
         target.with_commands(scene.draw);
         return target.pixels();

@@ -258,7 +258,8 @@ TEST_P(RendererExact, LinesDrawBothEndsAndClip) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, RendererExact, ::testing::Values(Backend::OpenGL),
+INSTANTIATE_TEST_SUITE_P(Backends, RendererExact,
+                         ::testing::Values(Backend::Software, Backend::OpenGL),
                          [](const auto& param) { return std::string(backend_name(param.param)); });
 
 }  // namespace
