@@ -18,7 +18,7 @@ function(quillmark_variant name target_id)
     list(APPEND runtime_sources ${root}/runtime/render_gl.cpp)
   endif()
   if(ARG_NOSDL)
-    # The runtime files that include SDL.
+    # Every runtime file that includes SDL: a new one must be listed here too.
     list(REMOVE_ITEM runtime_sources ${root}/runtime/platform_sdl.cpp ${root}/runtime/sdl_window.cpp
          ${root}/runtime/platform_headless.cpp)
   endif()

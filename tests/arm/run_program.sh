@@ -37,7 +37,7 @@ cp -r "$media" "$dir/Media"
 child=$!
 
 # Emulated start-up takes a moment; the program must still be running its frame loop after it.
-sleep 2
+sleep 3
 kill -0 "$child" 2>/dev/null || {
     wait "$child"
     fail "ended before the quit, status $?: $(cat "$dir/out.txt" "$dir/err.txt")"
