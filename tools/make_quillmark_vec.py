@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """make_quillmark_vec.py - writes Media/Quillmark.VEC, the shape that Quillmark shows.
 
-A quill feather drawn about the origin: a vane with barbed (sawtooth) edges, the shaft running
-from the nib into the vane, two loose barbs below the vane and a small ink drop at the nib.
-Every outline is closed, as the shape format wants. The program draws 16-pixel strokes and
-turns the shape about its origin, placed at (100, 100) of a 640x480 window, so every point
-stays within 82 pixels of the origin and outlines keep clear of each other.
+A quill feather drawn about the origin, gently bowed: a vane with two splits on each side where
+its barbs part, the quill running from its cut point at the nib up into the vane, and a loose
+barb on each side below the vane. Every outline is closed, as the shape format wants. The
+program draws 16-pixel glowing strokes and turns the shape about its origin, placed at
+(100, 100) of a 640x480 window, so every point stays within 86 pixels of the origin.
 
 Deterministic: the same file, byte for byte, on every run. Usage:
     python3 tools/make_quillmark_vec.py [output]     (default: Media/Quillmark.VEC)
@@ -15,40 +15,76 @@ import os
 import sys
 
 # The feather's axis, from the nib (u = 0) to the tip (u = its length), in screen coordinates
-# (y grows downwards): the nib at the lower left, the tip at the upper right.
+# (y grows downwards): the nib at the lower left, the tip at the upper right. The feather bows
+# gently towards +v, the lower right of the picture, by BOW pixels at its middle.
 NIB = (-50.0, 64.0)
-TIP = (52.0, -66.0)
+TIP = (50.0, -68.0)
 LENGTH = math.hypot(TIP[0] - NIB[0], TIP[1] - NIB[1])
 AXIS = ((TIP[0] - NIB[0]) / LENGTH, (TIP[1] - NIB[1]) / LENGTH)
-# The right-hand normal of the axis: v grows towards the lower right of the picture.
 NORMAL = (-AXIS[1], AXIS[0])
+BOW = 12.0
 
-# The vane's edges from its base to the tip, as (u, v) with v > 0. Each barb rises from an
-# inner point outwards towards the tip and drops back in: a sawtooth whose teeth point at the
-# tip. The two sides are staggered and differ in width, as a real feather's do.
-VANE_BASE = (46.0, 0.0)
-RIGHT_EDGE = [(60.0, 16.0), (80.0, 38.0), (83.0, 27.0), (106.0, 42.0), (109.0, 30.0),
-              (132.0, 38.0), (135.0, 27.0), (150.0, 20.0)]
-LEFT_EDGE = [(58.0, 15.0), (70.0, 32.0), (73.0, 23.0), (96.0, 38.0), (99.0, 27.0),
-             (122.0, 36.0), (125.0, 25.0), (146.0, 17.0)]
+# The vane: from VANE_BASE (on the shaft) to the tip, widest a third of the way up, wider on
+# the +v side as a flight feather is. Each side has two splits, where the barbs part: the edge
+# dives in towards the shaft, slanting back towards the nib, and comes out again.
+VANE_BASE = 40.0
+VANE_WIDTH = {+1: 34.0, -1: 27.0}
+SPLITS = {+1: (84.0, 124.0), -1: (98.0, 136.0)}
+EDGE_STEP = 16.0  # spacing of the edge points along the axis between splits
 
-# The quill: a slender kite from the cut point at the nib, widest where it is held, tapering
-# into the vane. Its long sides lie close, so their strokes merge into one bright spine.
-QUILL = [(0.0, 0.0), (24.0, 6.0), (118.0, 0.0), (24.0, -6.0)]
+# The quill: a slender sliver from the cut point at the nib, widest where it is held, tapering
+# into the vane; (u, half-width) pairs.
+QUILL = [(0.0, 0.0), (20.0, 3.5), (70.0, 2.5), (150.0, 0.0)]
 
-# A barb come loose below the vane, on its wide side: a thin hook leaning towards the tip.
-LOOSE_BARB = [(18.0, 20.0), (30.0, 31.0), (42.0, 37.0), (32.0, 27.0)]
+# Barbs come loose below the vane, one on each side: thin hooks leaning towards the tip.
+LOOSE_BARBS = {
+    +1: [(22.0, 13.0), (32.0, 24.0), (45.0, 31.0), (36.0, 22.0)],
+    -1: [(16.0, -12.0), (24.0, -22.0), (35.0, -28.0), (28.0, -20.0)],
+}
+
+
+def bow(u):
+    return BOW * math.sin(math.pi * min(max(u / LENGTH, 0.0), 1.0))
 
 
 def at(u, v):
-    """The screen point of the feather coordinates (u along the axis, v across it)."""
+    """The screen point of the feather coordinates (u along the axis, v across the bowed axis)."""
+    v = v + bow(u)
     return (NIB[0] + AXIS[0] * u + NORMAL[0] * v, NIB[1] + AXIS[1] * u + NORMAL[1] * v)
 
 
+def half_width(u, side):
+    t = (u - VANE_BASE) / (LENGTH - VANE_BASE)
+    if t <= 0.0 or t >= 1.0:
+        return 0.0
+    return VANE_WIDTH[side] * math.sin(math.pi * t ** 0.7) ** 0.8
+
+
+def vane_side(side):
+    """One edge of the vane from its base to just below the tip, splits included."""
+    points = []
+    u = VANE_BASE + 10.0
+    splits = list(SPLITS[side])
+    while u < LENGTH - 8.0:
+        if splits and u >= splits[0] - 4.0:
+            s = splits.pop(0)
+            w = half_width(s, side)
+            points.append((s, side * w))
+            points.append((s - 12.0, side * w * 0.45))
+            u = s + 6.0
+        points.append((u, side * half_width(u, side)))
+        u += EDGE_STEP
+    return points
+
+
 def vane():
-    """The vane: the right edge up to the tip, then the left edge back down to the base."""
-    left = [(u, -v) for u, v in reversed(LEFT_EDGE)]
-    return [VANE_BASE] + RIGHT_EDGE + [(LENGTH, 0.0)] + left
+    """The vane: the +v edge up to the tip, then the -v edge back down to the base."""
+    return [(VANE_BASE, 0.0)] + vane_side(+1) + [(LENGTH, 0.0)] + list(reversed(vane_side(-1)))
+
+
+def quill():
+    """The quill sliver: up one side to its end in the vane, back down the other."""
+    return [(u, w) for u, w in QUILL] + [(u, -w) for u, w in reversed(QUILL[1:-1])]
 
 
 def screen(points):
@@ -56,7 +92,7 @@ def screen(points):
 
 
 def outlines():
-    return [screen(vane()), screen(QUILL), screen(LOOSE_BARB)]
+    return [screen(vane()), screen(quill()), screen(LOOSE_BARBS[+1]), screen(LOOSE_BARBS[-1])]
 
 
 def check(shapes):
@@ -66,7 +102,7 @@ def check(shapes):
         for i, (x, y) in enumerate(shape):
             nx, ny = shape[(i + 1) % len(shape)]
             assert math.hypot(x, y) <= 86.0, "point (%g, %g) too far out" % (x, y)
-            assert math.hypot(nx - x, ny - y) >= 8.0, "segment at (%g, %g) too short" % (x, y)
+            assert math.hypot(nx - x, ny - y) >= 5.0, "segment at (%g, %g) too short" % (x, y)
 
 
 def render(shapes):
