@@ -2,8 +2,8 @@
 """make_quillmark_vec.py - writes Media/Quillmark.VEC, the shape that Quillmark shows.
 
 A quill feather drawn about the origin, gently bowed: a vane with two splits on each side where
-its barbs part, the quill running from its cut point at the nib up into the vane, and a loose
-barb on each side below the vane. Every outline is closed, as the shape format wants. The
+its barbs part, the quill running from its cut point at the nib up into the vane, a loose barb
+on each side below the vane, and the swash the quill has just written. Every outline is closed, as the shape format wants. The
 program draws 16-pixel glowing strokes and turns the shape about its origin, placed at
 (100, 100) of a 640x480 window, so every point stays within 86 pixels of the origin.
 
@@ -41,6 +41,11 @@ LOOSE_BARBS = {
     +1: [(22.0, 13.0), (32.0, 24.0), (45.0, 31.0), (36.0, 22.0)],
     -1: [(16.0, -12.0), (24.0, -22.0), (35.0, -28.0), (28.0, -20.0)],
 }
+
+# The stroke the quill has just written: a swash sweeping under the feather and up its right,
+# as a cubic curve in screen coordinates, drawn as a sliver that swells to SWASH_WIDTH.
+SWASH = [(-12.0, 80.0), (30.0, 74.0), (64.0, 52.0), (76.0, 12.0)]
+SWASH_WIDTH = 3.5
 
 
 def bow(u):
@@ -87,12 +92,32 @@ def quill():
     return [(u, w) for u, w in QUILL] + [(u, -w) for u, w in reversed(QUILL[1:-1])]
 
 
+def swash():
+    """The swash sliver: along the curve on one side, back on the other, pointed at both ends."""
+    (x0, y0), (x1, y1), (x2, y2), (x3, y3) = SWASH
+    steps = 5
+
+    def point(t, side):
+        a, b, c, d = (1 - t) ** 3, 3 * t * (1 - t) ** 2, 3 * t * t * (1 - t), t ** 3
+        x = a * x0 + b * x1 + c * x2 + d * x3
+        y = a * y0 + b * y1 + c * y2 + d * y3
+        dx = 3 * ((1 - t) ** 2 * (x1 - x0) + 2 * t * (1 - t) * (x2 - x1) + t * t * (x3 - x2))
+        dy = 3 * ((1 - t) ** 2 * (y1 - y0) + 2 * t * (1 - t) * (y2 - y1) + t * t * (y3 - y2))
+        n = math.hypot(dx, dy)
+        w = side * SWASH_WIDTH * math.sin(math.pi * t)
+        return (x - dy / n * w, y + dx / n * w)
+
+    there = [point(k / steps, +1) for k in range(steps + 1)]
+    back = [point(k / steps, -1) for k in range(steps - 1, 0, -1)]
+    return there + back
+
+
 def screen(points):
     return [at(u, v) for u, v in points]
 
 
 def outlines():
-    return [screen(vane()), screen(quill()), screen(LOOSE_BARBS[+1]), screen(LOOSE_BARBS[-1])]
+    return [screen(vane()), screen(quill()), screen(LOOSE_BARBS[+1]), screen(LOOSE_BARBS[-1]), swash()]
 
 
 def check(shapes):
