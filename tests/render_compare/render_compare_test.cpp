@@ -2,10 +2,10 @@
 //
 // Each scene of the table is drawn through the runtime's drawing commands on both renderers
 // (96 x 72 frames on headless platforms; OpenGL through SDL's offscreen driver) and the frames
-// are compared: at least 99.9% of the pixels within kClose levels in every channel, and no pixel
-// further apart than kMaxApart levels. A scene must light a fair number of pixels, so that an
-// empty frame on both sides cannot pass. On a failure both frames and their difference are
-// written as BMP files to the test's temporary directory.
+// are compared as frame_compare.h says: at least 99.9% of the pixels within 2 levels in every
+// channel, and no pixel further apart than 8 levels unless a neighbour explains it. A scene must
+// light a fair number of pixels, so that an empty frame on both sides cannot pass. On a failure
+// both frames and their difference are written as BMP files to the test's temporary directory.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,22 +15,13 @@
 
 #include "runtime/runtime.h"
 #include "shapes/vector_shape.h"
+#include "tests/render_compare/frame_compare.h"
 #include "tests/render_compare/render_target.h"
 
 namespace {
 
 constexpr int kWidth = 96;
 constexpr int kHeight = 72;
-// Levels per channel that count as the same colour: rounding of the weight and of the tint
-// product may differ by a level or two between the renderers' 8-bit arithmetic.
-constexpr int kClose = 2;
-// Both renderers snap vertices to 1/256 pixel and follow the top-left rule, but they interpolate
-// in different precisions, so where a pixel centre lies within rounding of an edge or of a
-// texel border the two may take different sides: such a pixel differs wholly, yet its colour in
-// one frame is found beside it in the other. Any pixel whose difference no neighbour explains
-// so may be at most kMaxApart levels apart.
-constexpr int kMaxApart = 8;
-constexpr double kMinCloseShare = 0.999;
 constexpr int kMinLitPixels = 40;
 
 constexpr std::int32_t kYellow = 0x00FFFF;
@@ -321,56 +312,6 @@ RenderTarget* RenderCompare::software_ = nullptr;
 RenderTarget* RenderCompare::opengl_ = nullptr;
 std::string RenderCompare::setupError_;
 
-int channel_apart(std::uint32_t a, std::uint32_t b) {
-    int most = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        most = std::max(most, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
-    }
-    return most;
-}
-
-// True when the colour that pixel i has in one frame lies within kClose of the other frame's
-// colour at one of the pixel's eight neighbours: an edge or texel border moved by a pixel.
-bool shifted_by_a_pixel(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b,
-                        int i) {
-    const int x = i % kWidth;
-    const int y = i / kWidth;
-    for (int dy = -1; dy <= 1; ++dy) {
-        for (int dx = -1; dx <= 1; ++dx) {
-            const int nx = x + dx;
-            const int ny = y + dy;
-            if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= kWidth || ny >= kHeight) continue;
-            const std::size_t n = std::size_t(ny) * kWidth + std::size_t(nx);
-            if (channel_apart(a[std::size_t(i)], b[n]) <= kClose ||
-                channel_apart(b[std::size_t(i)], a[n]) <= kClose) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-// Writes both frames and their difference (scaled up to be seen) beside each other; returns a
-// line naming the files.
-std::string save_failure(const std::string& name, const std::vector<std::uint32_t>& sw,
-                         const std::vector<std::uint32_t>& gl) {
-    std::vector<std::uint32_t> diffPixels(sw.size());
-    for (std::size_t i = 0; i < sw.size(); ++i) {
-        const int d = std::min(255, channel_apart(sw[i], gl[i]) * 32);
-        diffPixels[i] = std::uint32_t(d) * 0x010101u;
-    }
-    const std::string base = ::testing::TempDir() + "render_compare_" + name;
-    const std::vector<std::uint32_t>& diff = diffPixels;
-    std::string paths;
-    for (auto [suffix, pixels] : {std::pair{"_software.bmp", &sw}, std::pair{"_opengl.bmp", &gl},
-                                  std::pair{"_diff.bmp", &diff}}) {
-        const std::string path = base + suffix;
-        paths +=
-            write_bmp(path, *pixels, kWidth, kHeight) ? " " + path : " (not written: " + path + ")";
-    }
-    return "frames written:" + paths;
-}
-
 TEST_P(RenderCompare, BothRenderersDrawTheSamePicture) {
     ASSERT_TRUE(setupError_.empty()) << setupError_;
     const Scene& scene = GetParam();
@@ -378,25 +319,12 @@ TEST_P(RenderCompare, BothRenderersDrawTheSamePicture) {
     const std::vector<std::uint32_t> gl = render(*opengl_, scene);
     ASSERT_EQ(sw.size(), gl.size());
 
-    int litSw = 0;
-    int litGl = 0;
-    int close = 0;
-    int mostApart = 0;  // among the pixels that no neighbour explains
-    for (std::size_t i = 0; i < sw.size(); ++i) {
-        litSw += sw[i] != 0;
-        litGl += gl[i] != 0;
-        const int d = channel_apart(sw[i], gl[i]);
-        close += d <= kClose;
-        if (d > kClose && !shifted_by_a_pixel(sw, gl, int(i))) mostApart = std::max(mostApart, d);
-    }
-    const double share = double(close) / double(sw.size());
-    const bool same = share >= kMinCloseShare && mostApart <= kMaxApart;
-    EXPECT_GE(litSw, kMinLitPixels) << "the scene draws too little to tell anything";
-    EXPECT_GE(litGl, kMinLitPixels) << "the scene draws too little to tell anything";
-    EXPECT_TRUE(same) << scene.name << ": " << sw.size() - std::size_t(close)
-                      << " pixels differ by more than " << kClose << " levels (share close "
-                      << share << "); unexplained differences up to " << mostApart << " levels; "
-                      << save_failure(scene.name, sw, gl);
+    const FrameComparison c = compare_frames(sw, gl, kWidth, kHeight);
+    EXPECT_GE(c.litSoftware, kMinLitPixels) << "the scene draws too little to tell anything";
+    EXPECT_GE(c.litOpenGL, kMinLitPixels) << "the scene draws too little to tell anything";
+    EXPECT_TRUE(c.same()) << scene.name << ": " << c.describe() << "; "
+                          << save_frames(std::string("render_compare_") + scene.name, sw, gl,
+                                         kWidth, kHeight);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, RenderCompare, ::testing::ValuesIn(scenes()),

@@ -13,11 +13,6 @@ const char* backend_name(Backend backend) {
     return backend == Backend::OpenGL ? "opengl" : "software";
 }
 
-namespace {
-
-// Marks every library loaded now as never to be unloaded. SDL unloads the OpenGL driver when
-// video stops, and Mesa leaves allocations behind that are reachable only from the driver's
-// own data; once unmapped, the leak checker of the sanitizer build reports them as ours.
 void pin_loaded_libraries() {
     dl_iterate_phdr(
         [](dl_phdr_info* info, std::size_t, void*) {
@@ -28,8 +23,6 @@ void pin_loaded_libraries() {
         },
         nullptr);
 }
-
-}  // namespace
 
 bool RenderTarget::open(Backend backend, int width, int height) {
     close();
