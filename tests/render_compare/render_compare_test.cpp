@@ -234,6 +234,28 @@ const std::vector<Scene>& scenes() {
              ALPHAMODE(Real(-0.5));
              DRAWLINE(90, -20, 60, 100, 0xFFFFFF);
          }},
+        {"many_small_fans_in_order",
+         [] {
+             // More vertices than a renderer may reasonably queue at once, in alternating
+             // blending, so any batching must keep the order.
+             for (int i = 0; i < 24000; ++i) {
+                 const double x = (i * 37) % 90 + 0.25 * (i % 4);
+                 const double y = (i * 53) % 66 + 0.25 * (i % 3);
+                 ALPHAMODE(i % 3 == 0 ? Real(0) : (i % 3 == 1 ? Real(0.2) : Real(-0.4)));
+                 poly(i % 2 ? kCheckerSlot : kEmptySlot,
+                      {{x, y, 0, 0, std::uint32_t(i * 2654435761u) & 0xFFFFFF},
+                       {x + 1.5, y + 5.2, 2, 8, 0xFFFFFF},
+                       {x + 5.7, y + 2.1, 8, 2, 0x00FF00}});
+             }
+         }},
+        {"sprite_slot_emptied_between_polygons",
+         [] {
+             load_line_texture();
+             band(10, 20, 86, 24, 8, 0, kWhite);
+             // The polygons already drawn keep the image they were drawn with.
+             LOADSPRITE(DGStr("Media/no such sprite.bmp"), 0);
+             band(10, 50, 86, 46, 8, 0, 0x8080FF);
+         }},
         {"shape_strokes_with_the_line_texture",
          [] {
              load_line_texture();
