@@ -61,7 +61,7 @@ class CapturingRenderer final : public Renderer {
     bool wants_gl() const override { return inner_->wants_gl(); }
     bool init(Platform& platform, int width, int height, std::string& error) override {
         const bool ok = inner_->init(platform, width, height, error);
-        if (ok && inner_->wants_gl()) pin_loaded_libraries();
+        if (ok && inner_->wants_gl()) keep_gl_driver_loaded();
         return ok;
     }
     void shutdown() override { inner_->shutdown(); }

@@ -15,7 +15,7 @@ class MissingFunctionPlatform final : public Platform {
     explicit MissingFunctionPlatform(const char* missing) : missing_(missing) {}
     bool open(const ScreenRequest& request, std::string& error) override {
         if (!inner_.open(request, error)) return false;
-        pin_loaded_libraries();
+        keep_gl_driver_loaded();
         return true;
     }
     void close() override { inner_.close(); }

@@ -2,8 +2,6 @@
 #include "tests/render_compare/render_target.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
-#include <link.h>
 
 #include <utility>
 
@@ -13,15 +11,14 @@ const char* backend_name(Backend backend) {
     return backend == Backend::OpenGL ? "opengl" : "software";
 }
 
-void pin_loaded_libraries() {
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, std::size_t, void*) {
-            if (info->dlpi_name && info->dlpi_name[0] != '\0') {
-                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            }
-            return 0;
-        },
-        nullptr);
+void keep_gl_driver_loaded() {
+    static const bool kept = [] {
+        // Video started once more and the OpenGL library loaded once more, never to be
+        // released: closing a platform then leaves the driver in place.
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+        return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
+    }();
+    (void)kept;
 }
 
 bool RenderTarget::open(Backend backend, int width, int height) {
@@ -37,7 +34,7 @@ bool RenderTarget::open(Backend backend, int width, int height) {
         close();
         return false;
     }
-    if (request.openGL) pin_loaded_libraries();
+    if (request.openGL) keep_gl_driver_loaded();
     width_ = width;
     height_ = height;
     renderer_->clear();

@@ -56,11 +56,12 @@ class RenderTarget {
     int height_ = 0;
 };
 
-// Marks every library loaded now as never to be unloaded. SDL unloads the OpenGL driver when
-// video stops, and Mesa leaves allocations behind that are reachable only from the driver's
-// own data; once unmapped, the leak checker of the sanitizer build reports them as ours. Call
-// it while an OpenGL context is open.
-void pin_loaded_libraries();
+// Keeps SDL's video and its OpenGL library loaded until the process ends. SDL unloads the
+// OpenGL driver when the last window closes, and Mesa leaves allocations behind that are
+// reachable only from the driver's own data; once it is unmapped, the leak checker of the
+// sanitizer build reports them as ours (and may trip over the driver's thread-local storage).
+// Call it while an OpenGL context is open.
+void keep_gl_driver_loaded();
 
 // Writes pixels (rows top-down, 0x00RRGGBB) as a 24-bit BMP; false when it cannot.
 bool write_bmp(const std::string& path, const std::vector<std::uint32_t>& pixels, int width,
