@@ -28,6 +28,7 @@ constexpr double kGuard = 32768.0;        // |coordinate| up to this is rasteris
 constexpr double kClip = 16384.0;         // polygons reaching further are first cut to this square
 constexpr int kMaxFixedTexture = 16384;   // larger images are sampled without fixed point
 constexpr double kMaxFixedStep = 8192.0;  // texels per pixel that 16.16 stepping may take
+constexpr double kMaxFixedOrigin = 536870912.0;  // 2^29: texels at pixel (0, 0), 32.32 planes
 
 using i64 = std::int64_t;
 
@@ -49,6 +50,21 @@ i64 floor_div(i64 a, i64 b) {
     return q;
 }
 
+// q = floor(a / d) and r = a - q d (0 <= r < d) for d > 0, |a| < 2^52, d < 2^52, through the
+// reciprocal of d: the estimate is off by at most one, which the remainder corrects. Cheaper
+// than two integer divisions per edge.
+void divide(i64 a, i64 d, double reciprocal, i64& q, i64& r) {
+    q = static_cast<i64>(double(a) * reciprocal);
+    r = a - q * d;
+    if (r < 0) {
+        --q;
+        r += d;
+    } else if (r >= d) {
+        ++q;
+        r -= d;
+    }
+}
+
 // Twice the signed area, positive when A, B, C run counter-clockwise on the screen (y down).
 double turn(double ax, double ay, double bx, double by, double cx, double cy) {
     return (ax - bx) * (cy - by) - (cx - bx) * (ay - by);
@@ -63,15 +79,30 @@ struct Plane {
     double at(double x, double y) const { return a * x + b * y + c; }
 };
 
-// The plane through three vertices' values (the vertices must not be collinear).
-Plane plane(const PolyVertex& A, const PolyVertex& B, const PolyVertex& C, double va, double vb,
-            double vc) {
-    const double det = (B.x - A.x) * (C.y - A.y) - (C.x - A.x) * (B.y - A.y);
-    Plane p;
-    p.a = ((vb - va) * (C.y - A.y) - (vc - va) * (B.y - A.y)) / det;
-    p.b = ((vc - va) * (B.x - A.x) - (vb - va) * (C.x - A.x)) / det;
-    p.c = va - p.a * A.x - p.b * A.y;
-    return p;
+// Planes through the values at three vertices (not collinear): the common part, solved once.
+struct PlaneBasis {
+    double ax, ay, e1x, e1y, e2x, e2y, inverse;
+    PlaneBasis(const PolyVertex& A, const PolyVertex& B, const PolyVertex& C)
+        : ax(A.x),
+          ay(A.y),
+          e1x(B.x - A.x),
+          e1y(B.y - A.y),
+          e2x(C.x - A.x),
+          e2y(C.y - A.y),
+          inverse(1.0 / (e1x * e2y - e2x * e1y)) {}
+    // The plane with value va at A, vb at B and vc at C.
+    Plane plane(double va, double vb, double vc) const {
+        Plane p;
+        p.a = ((vb - va) * e2y - (vc - va) * e1y) * inverse;
+        p.b = ((vc - va) * e1x - (vb - va) * e2x) * inverse;
+        p.c = va - p.a * ax - p.b * ay;
+        return p;
+    }
+};
+
+// v rounded to the nearest integer (halves away from zero); |v| < 2^62.
+i64 round_i64(double v) {
+    return static_cast<i64>(v < 0 ? v - 0.5 : v + 0.5);
 }
 
 // Texel index along an axis of `size` texels: floor(t), clamped; a coordinate that is not a
@@ -86,48 +117,74 @@ double channel(std::uint32_t packed, int shift) {
     return double((packed >> shift) & 0xFF);
 }
 
-// What one polygon puts in its pixels, and the span loop that does it.
+// What one polygon puts in its pixels. Every kind has its own span loop; the rasteriser is
+// instantiated for each, so the choice is made once per polygon, not once per row.
 struct Shader {
     enum class Kind { Flat, Textured, Smooth };
 
     Target target;
     BlendOp op;
     Kind kind = Kind::Flat;
+    FillSpan fill = nullptr;               // Flat
+    TextureSpan textured = nullptr;        // Textured
+    ColumnSpan column = nullptr;           // Textured, u the same everywhere
     std::uint32_t flatSource = 0;          // Flat: blend-ready colour
-    const std::uint32_t* table = nullptr;  // Textured: blend-ready texels (sw::SourceTables)
+    const std::uint32_t* table = nullptr;  // Textured: blend-ready texels, column by column
     const Texture* texture = nullptr;      // Textured, and Smooth when textured
     Plane u, v;                            // texel coordinates
     Plane r, g, b;                         // Smooth: colour channels, 0..255
-    bool fixedSteps = false;               // Textured: 16.16 stepping is safe
-    std::int32_t du = 0, dv = 0;           // Textured: 16.16 steps per pixel
+    // Textured, when `stepped`: u and v at pixel (i, j) are (U0 + j Uy + i Ux) >> 16 in 16.16
+    // fixed point, from 32.32 planes; a span whose first and last texel lie inside the image
+    // (the steps are linear) needs no clamping.
+    bool stepped = false;
+    i64 U0 = 0, Ux = 0, Uy = 0, V0 = 0, Vx = 0, Vy = 0;
+    std::int32_t du = 0, dv = 0;           // 16.16 steps per pixel
+    bool constantU = false;                // u does not change over the polygon (a stroke's body)
+    std::uint64_t uLimit = 0, vLimit = 0;  // image width and height << 16
 
-    // Draws pixels i0..i1 of row j.
-    void span(int j, int i0, int i1) const {
-        std::uint32_t* dst = target.pixels + std::size_t(j) * std::size_t(target.width) + i0;
+    std::uint32_t* row(int j) const {
+        return target.pixels + std::size_t(j) * std::size_t(target.width);
+    }
+
+    void flat_span(int j, int i0, int i1) const {
+        fill(row(j) + i0, i1 - i0 + 1, flatSource, op.w8);
+    }
+
+    void stepped_span(int j, int i0, int i1) const {
         const int n = i1 - i0 + 1;
-        if (kind == Kind::Flat) {
-            fill_span(dst, n, flatSource, op);
-            return;
+        const i64 us = (U0 + j * Uy + i0 * Ux) >> 16, vs = (V0 + j * Vy + i0 * Vx) >> 16;
+        const i64 ue = us + i64(n - 1) * du, ve = vs + i64(n - 1) * dv;
+        if (std::uint64_t(us) < uLimit && std::uint64_t(ue) < uLimit &&
+            std::uint64_t(vs) < vLimit && std::uint64_t(ve) < vLimit) {
+            if (constantU) {
+                column(row(j) + i0, n, table + std::size_t(us >> 16) * std::size_t(texture->height),
+                       std::int32_t(vs), dv, op.w8);
+            } else {
+                textured(row(j) + i0, n, table, texture->height, std::int32_t(us), du,
+                         std::int32_t(vs), dv, op.w8);
+            }
+        } else {
+            clamped_span(j, i0, i1);
         }
-        const double xc = i0 + 0.5;
+    }
+
+    // Any texel coordinates: evaluated in doubles, each texel clamped to the image.
+    void clamped_span(int j, int i0, int i1) const {
+        std::uint32_t* dst = row(j) + i0;
+        const double u0 = u.at(i0 + 0.5, j + 0.5), v0 = v.at(i0 + 0.5, j + 0.5);
+        for (int k = 0; k <= i1 - i0; ++k) {
+            const int tu = texel(u0 + k * u.a, texture->width);
+            const int tv = texel(v0 + k * v.a, texture->height);
+            dst[k] = blend(op, dst[k], table[std::size_t(tu) * std::size_t(texture->height) + tv]);
+        }
+    }
+
+    // Colours that differ between the vertices: interpolated per pixel, then tinted and blended.
+    void smooth_span(int j, int i0, int i1) const {
+        std::uint32_t* dst = row(j) + i0;
         const double yc = j + 0.5;
-        const double u0 = u.at(xc, yc);
-        const double v0 = v.at(xc, yc);
-        if (kind == Kind::Textured) {
-            if (fixedSteps && fixed_fits(u0, v0, n)) {
-                texture_span(dst, n, table, texture->width, std::int32_t(u0 * 65536.0), du,
-                             std::int32_t(v0 * 65536.0), dv, op);
-                return;
-            }
-            for (int k = 0; k < n; ++k) {
-                const int tu = texel(u0 + k * u.a, texture->width);
-                const int tv = texel(v0 + k * v.a, texture->height);
-                dst[k] = blend(op, dst[k], table[std::size_t(tv) * texture->width + tu]);
-            }
-            return;
-        }
-        for (int k = 0; k < n; ++k) {
-            const double x = xc + k;
+        for (int k = 0; k <= i1 - i0; ++k) {
+            const double x = i0 + k + 0.5;
             auto level = [&](const Plane& p) {
                 const double c = p.at(x, yc);
                 return c >= 0.0 ? (c <= 255.0 ? std::uint32_t(c + 0.5) : 255u) : 0u;
@@ -135,44 +192,54 @@ struct Shader {
             const std::uint32_t tint = (level(r) << 16) | (level(g) << 8) | level(b);
             std::uint32_t texelValue = 0xFFFFFF;
             if (texture) {
-                const int tu = texel(u0 + k * u.a, texture->width);
-                const int tv = texel(v0 + k * v.a, texture->height);
-                texelValue = texture->pixels[std::size_t(tv) * texture->width + tu];
+                const int tu = texel(u.at(x, yc), texture->width);
+                const int tv = texel(v.at(x, yc), texture->height);
+                texelValue = texture->pixels[std::size_t(tv) * std::size_t(texture->width) + tu];
             }
             dst[k] = blend(op, dst[k], prepare_source(op, modulate(texelValue, tint)));
         }
     }
-
-    // True when the n fixed-point steps from (u0, v0) all stay inside the image, so the span
-    // needs no clamping; linear steps stay inside when the first and the last one do.
-    bool fixed_fits(double u0, double v0, int n) const {
-        const double w = texture->width, h = texture->height;
-        if (!(u0 >= 0.0 && u0 < w && v0 >= 0.0 && v0 < h)) return false;
-        const i64 uLast = i64(std::int32_t(u0 * 65536.0)) + i64(n - 1) * du;
-        const i64 vLast = i64(std::int32_t(v0 * 65536.0)) + i64(n - 1) * dv;
-        return uLast >= 0 && uLast < (i64(texture->width) << 16) && vLast >= 0 &&
-               vLast < (i64(texture->height) << 16);
-    }
 };
 
-// floor(T / D) for T = T0 + row * K, kept as quotient and remainder from row to row.
+// floor(T / D) for T = T0 + row * K, kept as quotient and remainder from row to row. The step
+// is branch-free: whether the remainder carries changes from row to row without a pattern.
 struct EdgeStep {
     i64 q, r, d, kq, kr;
     void next() {
         q += kq;
         r += kr;
-        if (r >= d) {
-            r -= d;
-            ++q;
-        }
+        const i64 carry = (d - 1 - r) >> 63;  // -1 when r >= d, else 0
+        q -= carry;
+        r -= d & carry;
     }
 };
 
+// An edge that bounds nothing, to fill a fixed number of slots.
+constexpr EdgeStep kNoEdge = {i64(1) << 40, 0, 1, 0, 0};
+
+// The covered pixels of rows j0..j1, row by row, with NL left and NU right edge slots.
+template <int NL, int NU, class Span>
+void rows(EdgeStep* lower, EdgeStep* upper, i64 j0, i64 j1, i64 lastColumn, const Span& span) {
+    for (i64 j = j0; j <= j1; ++j) {
+        i64 first = 0, last = lastColumn;
+        for (int k = 0; k < NL; ++k) {
+            first = -lower[k].q > first ? -lower[k].q : first;
+            lower[k].next();
+        }
+        for (int k = 0; k < NU; ++k) {
+            last = upper[k].q < last ? upper[k].q : last;
+            upper[k].next();
+        }
+        if (first <= last) span(int(j), int(first), int(last));
+    }
+}
+
 // Rasterises a convex polygon given counter-clockwise on the screen, in 1/256 pixel units
-// (|coordinate| <= 2^23). Pixel (i, j) is covered when its centre lies inside every edge, or
-// on an edge that is a left edge (running down the screen) or a top edge (running left).
-void rasterise(const Fixed* p, int n, const Shader& shader) {
-    const Target& t = shader.target;
+// (|coordinate| <= 2^23), calling span(j, i0, i1) for the covered pixels of each row. Pixel
+// (i, j) is covered when its centre lies inside every edge, or on an edge that is a left edge
+// (running down the screen) or a top edge (running left).
+template <class Span>
+void rasterise(const Fixed* p, int n, const Target& t, const Span& span) {
     i64 minY = p[0].y, maxY = p[0].y;
     for (int k = 1; k < n; ++k) {
         minY = p[k].y < minY ? p[k].y : minY;
@@ -210,29 +277,45 @@ void rasterise(const Fixed* p, int n, const Shader& shader) {
         const i64 K = -256 * dx;
         EdgeStep e;
         e.d = d;
-        e.q = floor_div(T, d);
-        e.r = T - e.q * d;
-        e.kq = floor_div(K, d);
-        e.kr = K - e.kq * d;
+        const double reciprocal = 1.0 / double(d);
+        divide(T, d, reciprocal, e.q, e.r);
+        divide(K, d, reciprocal, e.kq, e.kr);
         if (dy > 0) {
             lower[lowers++] = e;
         } else {
             upper[uppers++] = e;
         }
     }
-
+    // Triangles and the quadrilaterals of strokes have at most two edges on each side: a fixed
+    // count of slots keeps the row loop free of unpredictable branches.
     const i64 lastColumn = t.width - 1;
-    for (i64 j = j0; j <= j1; ++j) {
-        i64 first = 0, last = lastColumn;
-        for (int k = 0; k < lowers; ++k) {
-            if (-lower[k].q > first) first = -lower[k].q;
-            lower[k].next();
-        }
-        for (int k = 0; k < uppers; ++k) {
-            if (upper[k].q < last) last = upper[k].q;
-            upper[k].next();
-        }
-        if (first <= last) shader.span(int(j), int(first), int(last));
+    if (lowers <= 2 && uppers <= 2) {
+        for (int k = lowers; k < 2; ++k) lower[k] = kNoEdge;
+        for (int k = uppers; k < 2; ++k) upper[k] = kNoEdge;
+        rows<2, 2>(lower, upper, j0, j1, lastColumn, span);
+    } else {
+        for (int k = lowers; k < kMaxVertices; ++k) lower[k] = kNoEdge;
+        for (int k = uppers; k < kMaxVertices; ++k) upper[k] = kNoEdge;
+        rows<kMaxVertices, kMaxVertices>(lower, upper, j0, j1, lastColumn, span);
+    }
+}
+
+// Rasterises the polygon with the shader's own span loop.
+void shade(const Fixed* p, int n, const Shader& s) {
+    switch (s.kind) {
+        case Shader::Kind::Flat:
+            rasterise(p, n, s.target, [&s](int j, int a, int b) { s.flat_span(j, a, b); });
+            break;
+        case Shader::Kind::Textured:
+            if (s.stepped) {
+                rasterise(p, n, s.target, [&s](int j, int a, int b) { s.stepped_span(j, a, b); });
+            } else {
+                rasterise(p, n, s.target, [&s](int j, int a, int b) { s.clamped_span(j, a, b); });
+            }
+            break;
+        case Shader::Kind::Smooth:
+            rasterise(p, n, s.target, [&s](int j, int a, int b) { s.smooth_span(j, a, b); });
+            break;
     }
 }
 
@@ -273,11 +356,11 @@ bool in_guard(const PolyVertex& v) {
 }
 
 // Draws the convex polygon of n (3 or 4) finite vertices given counter-clockwise, clipping it
-// first when it reaches beyond the guard square. With `checked`, the snapped vertices are known
+// first when it reaches beyond the guard square. With `snapped`, the snapped vertices are known
 // to be in the guard square and to turn the right way.
 void draw_convex(const PolyVertex* const* v, int n, const Fixed* snapped, const Shader& shader) {
     if (snapped) {
-        rasterise(snapped, n, shader);
+        shade(snapped, n, shader);
         return;
     }
     double in[kMaxVertices][2], out[kMaxVertices][2];
@@ -286,7 +369,7 @@ void draw_convex(const PolyVertex* const* v, int n, const Fixed* snapped, const 
     if (m < 3) return;
     Fixed p[kMaxVertices];
     for (int k = 0; k < m; ++k) p[k] = Fixed{snap(out[k][0]), snap(out[k][1])};
-    rasterise(p, m, shader);
+    shade(p, m, shader);
 }
 
 bool finite(const PolyVertex& v) {
@@ -297,35 +380,55 @@ bool finite(const PolyVertex& v) {
 // when `uniform`.
 Shader make_shader(const Target& target, const BlendOp& op, const Texture* texture,
                    SourceTables& tables, const PolyVertex& A, const PolyVertex& B,
-                   const PolyVertex& C, bool uniform) {
+                   const PolyVertex& C, bool uniform, bool guarded) {
     Shader s;
     s.target = target;
     s.op = op;
     s.texture = texture;
+    const PlaneBasis basis(A, B, C);
     if (texture) {
-        s.u = plane(A, B, C, A.tx, B.tx, C.tx);
-        s.v = plane(A, B, C, A.ty, B.ty, C.ty);
+        s.u = basis.plane(A.tx, B.tx, C.tx);
+        s.v = basis.plane(A.ty, B.ty, C.ty);
     }
     if (!uniform) {
         s.kind = Shader::Kind::Smooth;
-        s.r = plane(A, B, C, channel(A.colour, 0), channel(B.colour, 0), channel(C.colour, 0));
-        s.g = plane(A, B, C, channel(A.colour, 8), channel(B.colour, 8), channel(C.colour, 8));
-        s.b = plane(A, B, C, channel(A.colour, 16), channel(B.colour, 16), channel(C.colour, 16));
+        s.r = basis.plane(channel(A.colour, 0), channel(B.colour, 0), channel(C.colour, 0));
+        s.g = basis.plane(channel(A.colour, 8), channel(B.colour, 8), channel(C.colour, 8));
+        s.b = basis.plane(channel(A.colour, 16), channel(B.colour, 16), channel(C.colour, 16));
         return s;
     }
     const std::uint32_t tint = packed_to_pixel(A.colour);
     if (!texture) {
         s.kind = Shader::Kind::Flat;
         s.flatSource = prepare_source(op, tint);
+        s.fill = fill_span_for(op.mode);
         return s;
     }
     s.kind = Shader::Kind::Textured;
     s.table = tables.get(*texture, tint, op);
-    s.fixedSteps = texture->width <= kMaxFixedTexture && texture->height <= kMaxFixedTexture &&
-                   std::fabs(s.u.a) < kMaxFixedStep && std::fabs(s.v.a) < kMaxFixedStep;
-    if (s.fixedSteps) {
-        s.du = std::int32_t(std::lround(s.u.a * 65536.0));
-        s.dv = std::int32_t(std::lround(s.v.a * 65536.0));
+    s.textured = texture_span_for(op.mode);
+    // Fixed-point stepping when every quantity fits: 32.32 planes within 2^62 for coordinates
+    // in the guard square, and 16.16 texel positions and steps below 2^30 and 2^29.
+    const double c0u = s.u.at(0.5, 0.5), c0v = s.v.at(0.5, 0.5);
+    s.stepped = guarded && texture->width <= kMaxFixedTexture &&
+                texture->height <= kMaxFixedTexture && std::fabs(s.u.a) < kMaxFixedStep &&
+                std::fabs(s.u.b) < kMaxFixedStep && std::fabs(s.v.a) < kMaxFixedStep &&
+                std::fabs(s.v.b) < kMaxFixedStep && std::fabs(c0u) < kMaxFixedOrigin &&
+                std::fabs(c0v) < kMaxFixedOrigin;
+    if (s.stepped) {
+        const double k32 = 4294967296.0;
+        s.U0 = round_i64(c0u * k32);
+        s.Ux = round_i64(s.u.a * k32);
+        s.Uy = round_i64(s.u.b * k32);
+        s.V0 = round_i64(c0v * k32);
+        s.Vx = round_i64(s.v.a * k32);
+        s.Vy = round_i64(s.v.b * k32);
+        s.du = std::int32_t((s.Ux + 32768) >> 16);
+        s.dv = std::int32_t((s.Vx + 32768) >> 16);
+        s.constantU = s.Ux == 0 && s.Uy == 0;
+        s.column = column_span_for(op.mode);
+        s.uLimit = std::uint64_t(texture->width) << 16;
+        s.vLimit = std::uint64_t(texture->height) << 16;
     }
     return s;
 }
@@ -344,7 +447,7 @@ void draw_triangle(const Target& target, const BlendOp& op, const Texture* textu
         if (turn(p[0], p[1], p[2]) <= 0) return;  // flat or turned over once snapped
     }
     const bool uniform = A.colour == B.colour && B.colour == C.colour;
-    const Shader shader = make_shader(target, op, texture, tables, A, B, C, uniform);
+    const Shader shader = make_shader(target, op, texture, tables, A, B, C, uniform, guarded);
     draw_convex(v, 3, guarded ? p : nullptr, shader);
 }
 
@@ -373,7 +476,7 @@ bool draw_quad(const Target& target, const BlendOp& op, const Texture* texture,
             return false;
         }
     }
-    const Shader shader = make_shader(target, op, texture, tables, q[0], q[1], q[2], true);
+    const Shader shader = make_shader(target, op, texture, tables, q[0], q[1], q[2], true, guarded);
     // One texture mapping must serve both triangles: V4 must lie on the first one's plane.
     if (texture) {
         const double kTolerance = 1e-4;  // texels

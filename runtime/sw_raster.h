@@ -29,7 +29,8 @@ struct Texture {
 };
 
 // Tinted, blend-ready copies of a texture (prepare_source(modulate(texel, tint)) per texel),
-// kept across frames so the inner loops only fetch and blend. A few are kept at once.
+// stored column by column (texel (x, y) at x * height + y) and kept across frames, so the inner
+// loops only fetch and blend. A few are kept at once.
 class SourceTables {
   public:
     // The table of the texture under this tint (0x00RRGGBB) and blend; valid until the next call.
@@ -44,6 +45,7 @@ class SourceTables {
         std::vector<std::uint32_t> table;
     };
     Entry entries_[4];
+    int recent_ = 0;  // the entry that answered last: asked again first
     std::uint64_t clock_ = 0;
 };
 

@@ -9,11 +9,18 @@ namespace sw {
 const std::uint32_t* SourceTables::get(const Texture& texture, std::uint32_t tint,
                                        const BlendOp& op) {
     ++clock_;
+    Entry& recent = entries_[recent_];
+    if (recent.textureId == texture.id && recent.tint == tint && recent.op.mode == op.mode &&
+        recent.op.w8 == op.w8) {
+        recent.lastUse = clock_;
+        return recent.table.data();
+    }
     Entry* victim = &entries_[0];
     for (Entry& e : entries_) {
         if (e.textureId == texture.id && e.tint == tint && e.op.mode == op.mode &&
             e.op.w8 == op.w8) {
             e.lastUse = clock_;
+            recent_ = int(&e - entries_);
             return e.table.data();
         }
         if (e.lastUse < victim->lastUse) victim = &e;
@@ -23,9 +30,15 @@ const std::uint32_t* SourceTables::get(const Texture& texture, std::uint32_t tin
     victim->tint = tint;
     victim->op = op;
     victim->lastUse = clock_;
+    recent_ = int(victim - entries_);
+    // Column by column (texel (x, y) at x * height + y), so a column is one run in memory.
     victim->table.resize(texture.pixels.size());
-    for (std::size_t k = 0; k < texture.pixels.size(); ++k) {
-        victim->table[k] = prepare_source(op, modulate(texture.pixels[k], tint));
+    const std::size_t w = std::size_t(texture.width), h = std::size_t(texture.height);
+    for (std::size_t y = 0; y < h; ++y) {
+        for (std::size_t x = 0; x < w; ++x) {
+            victim->table[x * h + y] =
+                prepare_source(op, modulate(texture.pixels[y * w + x], tint));
+        }
     }
     return victim->table.data();
 }

@@ -11,7 +11,8 @@
 // and covered Mpixel/s (pixels written, overlaps counted), and the ratio ours / peer. The shape
 // scene is also timed through the runtime (clear + TVector_Display), the program's real frame.
 //
-// Usage: render_bench [--quick]   (run from anywhere; the source folder is compiled in)
+// Usage: render_bench [--quick] [--ours]   (--quick: shorter runs; --ours: no peers)
+// Runs from anywhere; the source folder is compiled in.
 #include <GL/gl.h>
 #include <SDL.h>
 
@@ -38,6 +39,7 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 double g_minSeconds = 1.0;  // per measurement
+bool g_peers = true;
 
 using Clock = std::chrono::steady_clock;
 using Fan = std::vector<PolyVertex>;
@@ -79,7 +81,9 @@ struct Scene {
     double coveredPixels = 0;  // per frame, overlaps counted
 };
 
-// Median seconds per frame of frame(), run for at least g_minSeconds and 3 frames.
+// Seconds per frame of frame(), run for at least g_minSeconds and 3 frames: the median, and
+// the fastest frame in g_best (the machine may be shared; the best frame shows the code alone).
+double g_best = 0;
 double time_frames(const std::function<void()>& frame) {
     frame();  // warm-up: textures, tables, first-touch of buffers
     std::vector<double> times;
@@ -92,6 +96,7 @@ double time_frames(const std::function<void()>& frame) {
         if (times.size() >= 5000) break;
     }
     std::sort(times.begin(), times.end());
+    g_best = times.front();
     return times[times.size() / 2];
 }
 
@@ -118,7 +123,8 @@ double covered_pixels(const std::vector<Fan>& fans) {
 
 struct Result {
     bool ok = false;
-    double seconds = 0;
+    double seconds = 0;  // median frame
+    double best = 0;     // fastest frame
 };
 
 Result run_ours(const Scene& s, const Image& texture) {
@@ -131,12 +137,13 @@ Result run_ours(const Scene& s, const Image& texture) {
     Blend add;
     add.mode = BlendMode::Add;
     add.weight = 0.7f;
-    return {true, time_frames([&] {
-                r->clear();
-                r->set_blend(add);
-                for (const Fan& f : s.fans) r->draw_fan(f.data(), int(f.size()), 0);
-                r->flush();
-            })};
+    const double t = time_frames([&] {
+        r->clear();
+        r->set_blend(add);
+        for (const Fan& f : s.fans) r->draw_fan(f.data(), int(f.size()), 0);
+        r->flush();
+    });
+    return {true, t, g_best};
 }
 
 Result run_gl(const Scene& s, const Image& texture) {
@@ -154,13 +161,14 @@ Result run_gl(const Scene& s, const Image& texture) {
     Blend add;
     add.mode = BlendMode::Add;
     add.weight = 0.7f;
-    Result res{true, time_frames([&] {
-                   r->clear();
-                   r->set_blend(add);
-                   for (const Fan& f : s.fans) r->draw_fan(f.data(), int(f.size()), 0);
-                   r->flush();
-                   glFinish();
-               })};
+    const double t = time_frames([&] {
+        r->clear();
+        r->set_blend(add);
+        for (const Fan& f : s.fans) r->draw_fan(f.data(), int(f.size()), 0);
+        r->flush();
+        glFinish();
+    });
+    Result res{true, t, g_best};
     r->shutdown();
     platform.close();
     return res;
@@ -204,13 +212,14 @@ Result run_sdl(const Scene& s, const Image& texture) {
         }
         for (int k : {0, 1, 2, 4, 2, 3}) indices.push_back(base + k);
     }
-    Result res{true, time_frames([&] {
-                   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-                   SDL_RenderClear(renderer);
-                   SDL_RenderGeometry(renderer, tex, vertices.data(), int(vertices.size()),
-                                      indices.data(), int(indices.size()));
-                   SDL_RenderFlush(renderer);
-               })};
+    const double t = time_frames([&] {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderGeometry(renderer, tex, vertices.data(), int(vertices.size()), indices.data(),
+                           int(indices.size()));
+        SDL_RenderFlush(renderer);
+    });
+    Result res{true, t, g_best};
     SDL_DestroyTexture(tex);
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);
@@ -219,20 +228,27 @@ Result run_sdl(const Scene& s, const Image& texture) {
 
 void report(const Scene& s, const char* who, const Result& r) {
     if (!r.ok) return;
-    std::printf("  %-30s %9.3f ms/frame %9.1f ns/segment %9.1f Mpixel/s\n", who, r.seconds * 1e3,
-                r.seconds * 1e9 / s.segments, s.coveredPixels / r.seconds / 1e6);
+    std::printf(
+        "  %-30s %9.3f ms/frame %9.1f ns/segment %9.1f Mpixel/s   (best frame %.3f ms, %.1f "
+        "Mpixel/s)\n",
+        who, r.seconds * 1e3, r.seconds * 1e9 / s.segments, s.coveredPixels / r.seconds / 1e6,
+        r.best * 1e3, s.coveredPixels / r.best / 1e6);
 }
 
 void ratio(const char* peer, const Result& ours, const Result& other) {
     if (ours.ok && other.ok) {
-        std::printf("  ours / %-23s %9.2fx faster\n", peer, other.seconds / ours.seconds);
+        std::printf("  ours / %-23s %9.2fx faster (median frames), %.2fx (best frames)\n", peer,
+                    other.seconds / ours.seconds, other.best / ours.best);
     }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::strcmp(argv[1], "--quick") == 0) g_minSeconds = 0.2;
+    for (int k = 1; k < argc; ++k) {
+        if (std::strcmp(argv[k], "--quick") == 0) g_minSeconds = 0.2;
+        if (std::strcmp(argv[k], "--ours") == 0) g_peers = false;
+    }
     const std::string source = QM_SOURCE_DIR;
     Image texture;
     std::string error;
@@ -279,8 +295,8 @@ int main(int argc, char** argv) {
         std::printf("%s: %d segments, %d quads, %.2f Mpixel covered a frame\n", s.name, s.segments,
                     int(s.fans.size()), s.coveredPixels / 1e6);
         const Result ours = run_ours(s, texture);
-        const Result sdl = run_sdl(s, texture);
-        const Result gl = run_gl(s, texture);
+        const Result sdl = g_peers ? run_sdl(s, texture) : Result();
+        const Result gl = g_peers ? run_gl(s, texture) : Result();
         report(s, "our software renderer", ours);
         report(s, "SDL2 software renderer", sdl);
         report(s, "our OpenGL renderer (llvmpipe)", gl);
