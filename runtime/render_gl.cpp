@@ -38,17 +38,13 @@ struct SlotTexture {
 struct Batch {
     GLenum primitive = GL_TRIANGLES;
     GLuint texture = 0;  // 0: untextured
-    Blend blend;
+    Blend blend;         // the mode counts; each vertex carries its own weight
     int first = 0;
     int count = 0;
 };
 
 // Past this many queued vertices the queue is drawn at once, so memory stays bounded.
 constexpr std::size_t kMaxQueuedVertices = 1u << 16;
-
-bool same_blend(const Blend& a, const Blend& b) {
-    return a.mode == b.mode && (a.mode == BlendMode::Opaque || a.weight == b.weight);
-}
 
 class GlRenderer final : public Renderer {
   public:
@@ -240,8 +236,9 @@ void GlRenderer::vertex_colour(std::uint32_t colour, std::uint8_t rgba[4]) const
 Batch& GlRenderer::batch_for(GLenum primitive, GLuint texture) {
     if (!batches_.empty()) {
         Batch& last = batches_.back();
+        // The weight travels in the vertex alpha, so only the mode splits batches.
         if (last.primitive == primitive && last.texture == texture &&
-            same_blend(last.blend, blend_)) {
+            last.blend.mode == blend_.mode) {
             return last;
         }
     }
