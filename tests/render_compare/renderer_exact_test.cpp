@@ -218,7 +218,9 @@ TEST_P(RendererExact, LinesDrawBothEndsAndClip) {
         {2, 9, 2, 6, {{2, 6}, {2, 7}, {2, 8}, {2, 9}}},
         {10, 10, 13, 13, {{10, 10}, {11, 11}, {12, 12}, {13, 13}}},
         {13, 10, 10, 13, {{13, 10}, {12, 11}, {11, 12}, {10, 13}}},
-        {0, 0, 4, 1, {{0, 0}, {1, 0}, {3, 1}, {4, 1}}},  // the middle pixel checked below
+        // Halfway steps round away from the start, so the two directions differ there.
+        {0, 0, 4, 1, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}}},
+        {4, 1, 0, 0, {{4, 1}, {3, 1}, {2, 0}, {1, 0}, {0, 0}}},
         {-3, 2, 2, 2, {{0, 2}, {1, 2}, {2, 2}}},
         {94, 70, 99, 70, {{94, 70}, {95, 70}}},
         {INT_MIN, 71, INT_MAX, 71, {}},  // the whole bottom row, checked below
@@ -238,8 +240,6 @@ TEST_P(RendererExact, LinesDrawBothEndsAndClip) {
         if (c.x1 == INT_MIN) {
             EXPECT_EQ(lit, kWidth);
             for (int x = 0; x < kWidth; ++x) EXPECT_EQ(p[71u * kWidth + x], 0xFFFFFFu) << x;
-        } else if (c.x2 == 4) {
-            EXPECT_EQ(lit, 5);  // one of (2, 0) and (2, 1)
         } else {
             EXPECT_EQ(lit, int(c.pixels.size()));
         }
