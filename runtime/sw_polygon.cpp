@@ -125,47 +125,43 @@ struct Shader {
     Target target;
     BlendOp op;
     Kind kind = Kind::Flat;
-    FillSpan fill = nullptr;               // Flat
-    TextureSpan textured = nullptr;        // Textured
-    ColumnSpan column = nullptr;           // Textured, u the same everywhere
-    std::uint32_t flatSource = 0;          // Flat: blend-ready colour
+    SpanLoop loop = nullptr;           // Flat and Textured: the span loop (fill, texture, column)
+    SpanSource source;                 // what the loop's spans share
+    const Texture* texture = nullptr;  // Textured, and Smooth when textured
     const std::uint32_t* table = nullptr;  // Textured: blend-ready texels, column by column
-    const Texture* texture = nullptr;      // Textured, and Smooth when textured
     Plane u, v;                            // texel coordinates
     Plane r, g, b;                         // Smooth: colour channels, 0..255
     // Textured, when `stepped`: u and v at pixel (i, j) are (U0 + j Uy + i Ux) >> 16 in 16.16
     // fixed point, from 32.32 planes; a span whose first and last texel lie inside the image
     // (the steps are linear) needs no clamping.
     bool stepped = false;
+    bool constantU = false;  // u does not change over the polygon (a stroke's body)
+    bool inside = false;     // every span's texels provably lie inside the image (see make_shader)
     i64 U0 = 0, Ux = 0, Uy = 0, V0 = 0, Vx = 0, Vy = 0;
-    std::int32_t du = 0, dv = 0;           // 16.16 steps per pixel
-    bool constantU = false;                // u does not change over the polygon (a stroke's body)
     std::uint64_t uLimit = 0, vLimit = 0;  // image width and height << 16
 
     std::uint32_t* row(int j) const {
         return target.pixels + std::size_t(j) * std::size_t(target.width);
     }
 
-    void flat_span(int j, int i0, int i1) const {
-        fill(row(j) + i0, i1 - i0 + 1, flatSource, op.w8);
-    }
-
-    void stepped_span(int j, int i0, int i1) const {
+    // The span of a stepped polygon in 16.16 texel positions; false when a texel of it would
+    // lie outside the image, so it needs the clamped loop.
+    bool step_span(int j, int i0, int i1, Span& out) const {
         const int n = i1 - i0 + 1;
         const i64 us = (U0 + j * Uy + i0 * Ux) >> 16, vs = (V0 + j * Vy + i0 * Vx) >> 16;
-        const i64 ue = us + i64(n - 1) * du, ve = vs + i64(n - 1) * dv;
-        if (std::uint64_t(us) < uLimit && std::uint64_t(ue) < uLimit &&
-            std::uint64_t(vs) < vLimit && std::uint64_t(ve) < vLimit) {
-            if (constantU) {
-                column(row(j) + i0, n, table + std::size_t(us >> 16) * std::size_t(texture->height),
-                       std::int32_t(vs), dv, op.w8);
-            } else {
-                textured(row(j) + i0, n, table, texture->height, std::int32_t(us), du,
-                         std::int32_t(vs), dv, op.w8);
-            }
-        } else {
-            clamped_span(j, i0, i1);
+        const i64 ue = us + i64(n - 1) * source.du, ve = vs + i64(n - 1) * source.dv;
+        if (!(std::uint64_t(us) < uLimit && std::uint64_t(ue) < uLimit &&
+              std::uint64_t(vs) < vLimit && std::uint64_t(ve) < vLimit)) {
+            return false;
         }
+        out = Span{row(j) + i0, n, std::int32_t(us), std::int32_t(vs)};
+        return true;
+    }
+
+    // The span of a polygon whose texels all lie inside the image, in 16.16 texel positions.
+    Span inside_span(int j, int i0, int i1) const {
+        return Span{row(j) + i0, i1 - i0 + 1, std::int32_t((U0 + j * Uy + i0 * Ux) >> 16),
+                    std::int32_t((V0 + j * Vy + i0 * Vx) >> 16)};
     }
 
     // Any texel coordinates: evaluated in doubles, each texel clamped to the image.
@@ -201,6 +197,28 @@ struct Shader {
     }
 };
 
+// Spans gathered from the rasteriser and handed to a span loop a batch at a time.
+class SpanBatch {
+  public:
+    SpanBatch(SpanLoop loop, const SpanSource& source) : loop_(loop), source_(source) {}
+    ~SpanBatch() { flush(); }
+    void add(const Span& s) {
+        spans_[count_++] = s;
+        if (count_ == kCapacity) flush();
+    }
+    void flush() {
+        if (count_) loop_(spans_, count_, source_);
+        count_ = 0;
+    }
+
+  private:
+    static constexpr int kCapacity = 128;
+    SpanLoop loop_;
+    const SpanSource& source_;
+    Span spans_[kCapacity];
+    int count_ = 0;
+};
+
 // floor(T / D) for T = T0 + row * K, kept as quotient and remainder from row to row. The step
 // is branch-free: whether the remainder carries changes from row to row without a pattern.
 struct EdgeStep {
@@ -217,19 +235,37 @@ struct EdgeStep {
 // An edge that bounds nothing, to fill a fixed number of slots.
 constexpr EdgeStep kNoEdge = {i64(1) << 40, 0, 1, 0, 0};
 
-// The covered pixels of rows j0..j1, row by row, with NL left and NU right edge slots.
-template <int NL, int NU, class Span>
+// The covered pixels of rows j0..j1, row by row, bounded by up to kMaxVertices left and right
+// edges (unused slots hold kNoEdge).
+template <class Span>
 void rows(EdgeStep* lower, EdgeStep* upper, i64 j0, i64 j1, i64 lastColumn, const Span& span) {
     for (i64 j = j0; j <= j1; ++j) {
         i64 first = 0, last = lastColumn;
-        for (int k = 0; k < NL; ++k) {
+        for (int k = 0; k < kMaxVertices; ++k) {
             first = -lower[k].q > first ? -lower[k].q : first;
             lower[k].next();
-        }
-        for (int k = 0; k < NU; ++k) {
             last = upper[k].q < last ? upper[k].q : last;
             upper[k].next();
         }
+        if (first <= last) span(int(j), int(first), int(last));
+    }
+}
+
+// The same for two left and two right edges (triangles and the quadrilaterals of strokes),
+// taken by value so that the compiler keeps the four running quotients and remainders in
+// registers: this loop runs once for every row of every polygon.
+template <class Span>
+void rows2(EdgeStep l0, EdgeStep l1, EdgeStep u0, EdgeStep u1, i64 j0, i64 j1, i64 lastColumn,
+           const Span& span) {
+    for (i64 j = j0; j <= j1; ++j) {
+        i64 first = -l0.q > -l1.q ? -l0.q : -l1.q;
+        i64 last = u0.q < u1.q ? u0.q : u1.q;
+        first = first > 0 ? first : 0;
+        last = last < lastColumn ? last : lastColumn;
+        l0.next();
+        l1.next();
+        u0.next();
+        u1.next();
         if (first <= last) span(int(j), int(first), int(last));
     }
 }
@@ -289,26 +325,41 @@ void rasterise(const Fixed* p, int n, const Target& t, const Span& span) {
     // Triangles and the quadrilaterals of strokes have at most two edges on each side: a fixed
     // count of slots keeps the row loop free of unpredictable branches.
     const i64 lastColumn = t.width - 1;
+    for (int k = lowers; k < kMaxVertices; ++k) lower[k] = kNoEdge;
+    for (int k = uppers; k < kMaxVertices; ++k) upper[k] = kNoEdge;
     if (lowers <= 2 && uppers <= 2) {
-        for (int k = lowers; k < 2; ++k) lower[k] = kNoEdge;
-        for (int k = uppers; k < 2; ++k) upper[k] = kNoEdge;
-        rows<2, 2>(lower, upper, j0, j1, lastColumn, span);
+        rows2(lower[0], lower[1], upper[0], upper[1], j0, j1, lastColumn, span);
     } else {
-        for (int k = lowers; k < kMaxVertices; ++k) lower[k] = kNoEdge;
-        for (int k = uppers; k < kMaxVertices; ++k) upper[k] = kNoEdge;
-        rows<kMaxVertices, kMaxVertices>(lower, upper, j0, j1, lastColumn, span);
+        rows(lower, upper, j0, j1, lastColumn, span);
     }
 }
 
-// Rasterises the polygon with the shader's own span loop.
+// Rasterises the polygon with the shader's own span loop. A polygon's spans lie on different
+// rows, so drawing the clamped ones at once and the others a batch later keeps the picture.
 void shade(const Fixed* p, int n, const Shader& s) {
     switch (s.kind) {
-        case Shader::Kind::Flat:
-            rasterise(p, n, s.target, [&s](int j, int a, int b) { s.flat_span(j, a, b); });
+        case Shader::Kind::Flat: {
+            SpanBatch batch(s.loop, s.source);
+            rasterise(p, n, s.target, [&](int j, int a, int b) {
+                batch.add(Span{s.row(j) + a, b - a + 1, 0, 0});
+            });
             break;
+        }
         case Shader::Kind::Textured:
-            if (s.stepped) {
-                rasterise(p, n, s.target, [&s](int j, int a, int b) { s.stepped_span(j, a, b); });
+            if (s.inside) {
+                SpanBatch batch(s.loop, s.source);
+                rasterise(p, n, s.target,
+                          [&](int j, int a, int b) { batch.add(s.inside_span(j, a, b)); });
+            } else if (s.stepped) {
+                SpanBatch batch(s.loop, s.source);
+                rasterise(p, n, s.target, [&](int j, int a, int b) {
+                    Span span;
+                    if (s.step_span(j, a, b, span)) {
+                        batch.add(span);
+                    } else {
+                        s.clamped_span(j, a, b);
+                    }
+                });
             } else {
                 rasterise(p, n, s.target, [&s](int j, int a, int b) { s.clamped_span(j, a, b); });
             }
@@ -379,8 +430,11 @@ bool finite(const PolyVertex& v) {
 // The shading of the polygon with corners A, B, C (not collinear), the colour of all three
 // when `uniform`.
 Shader make_shader(const Target& target, const BlendOp& op, const Texture* texture,
-                   SourceTables& tables, const PolyVertex& A, const PolyVertex& B,
-                   const PolyVertex& C, bool uniform, bool guarded) {
+                   SourceTables& tables, const PolyVertex* const* corners, int n, bool uniform,
+                   bool guarded) {
+    const PolyVertex& A = *corners[0];
+    const PolyVertex& B = *corners[1];
+    const PolyVertex& C = *corners[2];
     Shader s;
     s.target = target;
     s.op = op;
@@ -400,13 +454,13 @@ Shader make_shader(const Target& target, const BlendOp& op, const Texture* textu
     const std::uint32_t tint = packed_to_pixel(A.colour);
     if (!texture) {
         s.kind = Shader::Kind::Flat;
-        s.flatSource = prepare_source(op, tint);
-        s.fill = fill_span_for(op.mode);
+        s.source.colour = prepare_source(op, tint);
+        s.source.w8 = op.w8;
+        s.loop = span_loops_for(op.mode).fill;
         return s;
     }
     s.kind = Shader::Kind::Textured;
     s.table = tables.get(*texture, tint, op);
-    s.textured = texture_span_for(op.mode);
     // Fixed-point stepping when every quantity fits: 32.32 planes within 2^62 for coordinates
     // in the guard square, and 16.16 texel positions and steps below 2^30 and 2^29.
     const double c0u = s.u.at(0.5, 0.5), c0v = s.v.at(0.5, 0.5);
@@ -423,12 +477,36 @@ Shader make_shader(const Target& target, const BlendOp& op, const Texture* textu
         s.V0 = round_i64(c0v * k32);
         s.Vx = round_i64(s.v.a * k32);
         s.Vy = round_i64(s.v.b * k32);
-        s.du = std::int32_t((s.Ux + 32768) >> 16);
-        s.dv = std::int32_t((s.Vx + 32768) >> 16);
-        s.constantU = s.Ux == 0 && s.Uy == 0;
-        s.column = column_span_for(op.mode);
+        s.source.du = std::int32_t((s.Ux + 32768) >> 16);
+        s.source.dv = std::int32_t((s.Vx + 32768) >> 16);
+        s.source.w8 = op.w8;
         s.uLimit = std::uint64_t(texture->width) << 16;
         s.vLimit = std::uint64_t(texture->height) << 16;
+        // Every covered pixel centre lies in the snapped polygon, within 1/512 pixel of the true
+        // one in x and in y, so its texel position lies within the corners' range widened by
+        // (|d/dx| + |d/dy|) / 512, plus the quad's plane tolerance (1e-4), the 32.32 and 16.16
+        // roundings (< 2^-15) and the rounding of the step, at most 2^-17 a pixel along a row.
+        // When that widened range stays inside the image, no span needs a check.
+        const double rounding = 0.001 + target.width / 131072.0;
+        const double mu = (std::fabs(s.u.a) + std::fabs(s.u.b)) / 512.0 + rounding;
+        const double mv = (std::fabs(s.v.a) + std::fabs(s.v.b)) / 512.0 + rounding;
+        s.inside = true;
+        for (int k = 0; k < n; ++k) {
+            const PolyVertex& c = *corners[k];
+            s.inside = s.inside && c.tx >= mu && c.tx <= texture->width - mu && c.ty >= mv &&
+                       c.ty <= texture->height - mv;
+        }
+        const SpanLoops loops = span_loops_for(op.mode);
+        // A body samples one column: its spans read the column alone.
+        s.constantU = s.Ux == 0 && s.Uy == 0 && std::uint64_t(s.U0 >> 16) < s.uLimit;
+        if (s.constantU) {
+            s.loop = loops.column;
+            s.source.table = s.table + std::size_t(s.U0 >> 32) * std::size_t(texture->height);
+        } else {
+            s.loop = loops.texture;
+            s.source.table = s.table;
+            s.source.stride = texture->height;
+        }
     }
     return s;
 }
@@ -447,7 +525,7 @@ void draw_triangle(const Target& target, const BlendOp& op, const Texture* textu
         if (turn(p[0], p[1], p[2]) <= 0) return;  // flat or turned over once snapped
     }
     const bool uniform = A.colour == B.colour && B.colour == C.colour;
-    const Shader shader = make_shader(target, op, texture, tables, A, B, C, uniform, guarded);
+    const Shader shader = make_shader(target, op, texture, tables, v, 3, uniform, guarded);
     draw_convex(v, 3, guarded ? p : nullptr, shader);
 }
 
@@ -476,7 +554,7 @@ bool draw_quad(const Target& target, const BlendOp& op, const Texture* texture,
             return false;
         }
     }
-    const Shader shader = make_shader(target, op, texture, tables, q[0], q[1], q[2], true, guarded);
+    const Shader shader = make_shader(target, op, texture, tables, v, 4, true, guarded);
     // One texture mapping must serve both triangles: V4 must lie on the first one's plane.
     if (texture) {
         const double kTolerance = 1e-4;  // texels

@@ -154,6 +154,7 @@ TEST(SoftwareTexturing, NearestTexelClampedAndTinted) {
         std::uint32_t mask;     // what the tint keeps of each texel, on screen
     } cases[] = {
         {"exact", 0, 4, 0, 2, 0xFFFFFF, 0xFFFFFF},
+        {"texel centres", 0.5, 3.5, 0.5, 1.5, 0xFFFFFF, 0xFFFFFF},
         {"clamped", -2, 6, -1, 3, 0xFFFFFF, 0xFFFFFF},
         {"tinted yellow", 0, 4, 0, 2, 0x00FFFF, 0xFFFF00},
     };

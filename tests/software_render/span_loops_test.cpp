@@ -10,42 +10,64 @@
 
 namespace {
 
+constexpr int kRow = 48;  // each span on its own row of this many pixels
+
 TEST(SpanLoops, EveryInstructionSetMatchesThePortableLoops) {
     const std::vector<sw::AdditiveSpans> sets = sw::additive_span_sets();
     ASSERT_GE(sets.size(), 1u);
     std::mt19937 random(5);
     std::vector<std::uint32_t> table(64 * 64);
     for (std::uint32_t& t : table) t = random() & 0xFFFFFF;
-    for (int round = 0; round < 3000; ++round) {
-        const int n = round % 41;  // 0 .. 40 pixels, every tail length
-        // Steps that keep every texel position of the span inside the 64 x 64 image.
-        std::uniform_int_distribution<std::int32_t> pos(0, (64 << 16) - 1);
-        const std::int32_t uEnd = pos(random), vEnd = pos(random);
-        const std::int32_t u = pos(random), v = pos(random);
-        const std::int32_t du = n > 1 ? (uEnd - u) / (n - 1) : 0;
-        const std::int32_t dv = n > 1 ? (vEnd - v) / (n - 1) : 0;
-        const std::uint32_t src = random() & 0xFFFFFF;
-        std::vector<std::uint32_t> frame(48);
+    std::uniform_int_distribution<std::int32_t> pos(0, (64 << 16) - 1);
+    for (int round = 0; round < 1000; ++round) {
+        // A batch of spans of every length 1 .. 40 (every tail), steps that keep each texel
+        // position inside the 64 x 64 image.
+        const int count = 1 + round % 5;
+        std::vector<std::uint32_t> frame(std::size_t(count) * kRow);
         for (std::uint32_t& p : frame) p = random() & 0xFFFFFF;
-        const int at = int(random() % 8);
+        sw::SpanSource source;
+        source.colour = random() & 0xFFFFFF;
+        source.stride = 64;
+        const int longest = 1 + (round * 7) % 40;
+        const std::int32_t u0 = pos(random), v0 = pos(random);
+        source.du = longest > 1 ? (pos(random) - u0) / (longest - 1) : 0;
+        source.dv = longest > 1 ? (pos(random) - v0) / (longest - 1) : 0;
+        std::vector<sw::Span> spans;
+        std::vector<std::size_t> offsets;  // where each span starts in the frame
+        for (int k = 0; k < count; ++k) {
+            const int n = 1 + int(random() % std::uint32_t(longest));
+            offsets.push_back(std::size_t(k * kRow) + random() % 8);
+            spans.push_back({nullptr, n, u0, v0});
+        }
 
         std::vector<std::vector<std::uint32_t>> out;
         for (const sw::AdditiveSpans& s : sets) {
-            std::vector<std::uint32_t> f = frame, g = frame, h = frame;
-            s.fill(f.data() + at, n, src, 255);
-            s.texture(g.data() + at, n, table.data(), 64, u, du, v, dv, 255);
-            s.column(h.data() + at, n, table.data() + 64 * 17, v, dv, 255);
-            f.insert(f.end(), g.begin(), g.end());
-            f.insert(f.end(), h.begin(), h.end());
-            out.push_back(f);
+            std::vector<std::uint32_t> result;
+            for (int which = 0; which < 3; ++which) {
+                std::vector<std::uint32_t> f = frame;
+                std::vector<sw::Span> placed = spans;
+                for (std::size_t k = 0; k < placed.size(); ++k)
+                    placed[k].dst = f.data() + offsets[k];
+                sw::SpanSource src = source;
+                src.table = which == 2 ? table.data() + 64 * 17 : table.data();
+                const sw::SpanLoop loop = which == 0   ? s.loops.fill
+                                          : which == 1 ? s.loops.texture
+                                                       : s.loops.column;
+                loop(placed.data(), int(placed.size()), src);
+                result.insert(result.end(), f.begin(), f.end());
+            }
+            out.push_back(result);
         }
         for (std::size_t k = 1; k < sets.size(); ++k) {
-            ASSERT_EQ(out[k], out[0]) << sets[k].name << ", span of " << n << " at " << at;
+            ASSERT_EQ(out[k], out[0]) << sets[k].name << ", round " << round;
         }
     }
     // The portable additive fill saturates each channel on its own.
     std::uint32_t p = 0x10F080;
-    sets[0].fill(&p, 1, 0x20207F, 255);
+    sw::Span one{&p, 1, 0, 0};
+    sw::SpanSource src;
+    src.colour = 0x20207F;
+    sets[0].loops.fill(&one, 1, src);
     EXPECT_EQ(p, 0x30FFFFu);
 }
 
