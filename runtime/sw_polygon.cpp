@@ -75,7 +75,7 @@ i64 turn(const Fixed& a, const Fixed& b, const Fixed& c) {
 
 // value(x, y) = a * x + b * y + c over the screen.
 struct Plane {
-    double a = 0, b = 0, c = 0;
+    double a, b, c;  // left unset until a polygon needs the plane: shaders are made per polygon
     double at(double x, double y) const { return a * x + b * y + c; }
 };
 
@@ -286,7 +286,7 @@ void rasterise(const Fixed* p, int n, const Target& t, const Span& span) {
     bool bottomEdge = false;
     for (int k = 0; k < n; ++k) {
         const Fixed& a = p[k];
-        const Fixed& b = p[(k + 1) % n];
+        const Fixed& b = p[k + 1 < n ? k + 1 : 0];
         if (a.y == b.y && b.x > a.x) bottomEdge = true;
     }
     i64 j0 = -floor_div(-(minY - 128), 256);
@@ -304,7 +304,7 @@ void rasterise(const Fixed* p, int n, const Target& t, const Span& span) {
     int lowers = 0, uppers = 0;
     for (int k = 0; k < n; ++k) {
         const Fixed& a = p[k];
-        const Fixed& b = p[(k + 1) % n];
+        const Fixed& b = p[k + 1 < n ? k + 1 : 0];
         const i64 dx = b.x - a.x, dy = b.y - a.y;
         if (dy == 0) continue;  // horizontal edges only limit the rows, done above
         const i64 yc = 256 * j0 + 128;
@@ -325,9 +325,10 @@ void rasterise(const Fixed* p, int n, const Target& t, const Span& span) {
     // Triangles and the quadrilaterals of strokes have at most two edges on each side: a fixed
     // count of slots keeps the row loop free of unpredictable branches.
     const i64 lastColumn = t.width - 1;
-    for (int k = lowers; k < kMaxVertices; ++k) lower[k] = kNoEdge;
-    for (int k = uppers; k < kMaxVertices; ++k) upper[k] = kNoEdge;
-    if (lowers <= 2 && uppers <= 2) {
+    const int slots = lowers <= 2 && uppers <= 2 ? 2 : kMaxVertices;
+    for (int k = lowers; k < slots; ++k) lower[k] = kNoEdge;
+    for (int k = uppers; k < slots; ++k) upper[k] = kNoEdge;
+    if (slots == 2) {
         rows2(lower[0], lower[1], upper[0], upper[1], j0, j1, lastColumn, span);
     } else {
         rows(lower, upper, j0, j1, lastColumn, span);
