@@ -42,14 +42,14 @@ inline std::uint32_t weight8(float w) {
     return w >= 1.0f ? 255u : static_cast<std::uint32_t>(std::lround(w * 255.0f));
 }
 
-// Per channel min(255, a + b).
+// Per channel min(255, a + b), all channels at once: the low seven bits of each byte are added
+// without carries between bytes, the top bits and the carries out of each byte are worked out
+// alone, and a byte that carried out is set to 255.
 inline std::uint32_t add_saturate(std::uint32_t a, std::uint32_t b) {
-    std::uint32_t out = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const std::uint32_t s = ((a >> shift) & 0xFF) + ((b >> shift) & 0xFF);
-        out |= (s > 255 ? 255u : s) << shift;
-    }
-    return out;
+    const std::uint32_t low = (a & 0x7F7F7F7Fu) + (b & 0x7F7F7F7Fu);
+    const std::uint32_t top = (a ^ b) & 0x80808080u;
+    const std::uint32_t carry = ((a & b) | (low & top)) & 0x80808080u;
+    return (low ^ top) | ((carry >> 7) * 0xFFu);
 }
 
 // Per channel round((s * w8 + d * (255 - w8)) / 255).
