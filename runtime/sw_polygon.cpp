@@ -237,8 +237,8 @@ constexpr EdgeStep kNoEdge = {i64(1) << 40, 0, 1, 0, 0};
 
 // The covered pixels of rows j0..j1, row by row, bounded by up to kMaxVertices left and right
 // edges (unused slots hold kNoEdge).
-template <class Span>
-void rows(EdgeStep* lower, EdgeStep* upper, i64 j0, i64 j1, i64 lastColumn, const Span& span) {
+template <class EmitSpan>
+void rows(EdgeStep* lower, EdgeStep* upper, i64 j0, i64 j1, i64 lastColumn, const EmitSpan& span) {
     for (i64 j = j0; j <= j1; ++j) {
         i64 first = 0, last = lastColumn;
         for (int k = 0; k < kMaxVertices; ++k) {
@@ -254,9 +254,9 @@ void rows(EdgeStep* lower, EdgeStep* upper, i64 j0, i64 j1, i64 lastColumn, cons
 // The same for two left and two right edges (triangles and the quadrilaterals of strokes),
 // taken by value so that the compiler keeps the four running quotients and remainders in
 // registers: this loop runs once for every row of every polygon.
-template <class Span>
+template <class EmitSpan>
 void rows2(EdgeStep l0, EdgeStep l1, EdgeStep u0, EdgeStep u1, i64 j0, i64 j1, i64 lastColumn,
-           const Span& span) {
+           const EmitSpan& span) {
     for (i64 j = j0; j <= j1; ++j) {
         i64 first = -l0.q > -l1.q ? -l0.q : -l1.q;
         i64 last = u0.q < u1.q ? u0.q : u1.q;
@@ -274,8 +274,8 @@ void rows2(EdgeStep l0, EdgeStep l1, EdgeStep u0, EdgeStep u1, i64 j0, i64 j1, i
 // (|coordinate| <= 2^23), calling span(j, i0, i1) for the covered pixels of each row. Pixel
 // (i, j) is covered when its centre lies inside every edge, or on an edge that is a left edge
 // (running down the screen) or a top edge (running left).
-template <class Span>
-void rasterise(const Fixed* p, int n, const Target& t, const Span& span) {
+template <class EmitSpan>
+void rasterise(const Fixed* p, int n, const Target& t, const EmitSpan& span) {
     i64 minY = p[0].y, maxY = p[0].y;
     for (int k = 1; k < n; ++k) {
         minY = p[k].y < minY ? p[k].y : minY;
