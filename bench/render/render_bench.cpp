@@ -317,9 +317,9 @@ int main(int argc, char** argv) {
             r.flush();
         });
         std::printf(
-            "shape frame through the runtime (clear + TVector_Display), software: %.3f ms "
-            "(goal < 0.25 ms)\n",
-            t * 1e3);
+            "shape frame through the runtime (clear + TVector_Display), software: %.3f ms, best "
+            "%.3f ms (goal < 0.25 ms)\n",
+            t * 1e3, g_best * 1e3);
     }
     rt_shutdown_services();
     return 0;
