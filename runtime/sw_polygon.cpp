@@ -503,6 +503,7 @@ Shader make_shader(const Target& target, const BlendOp& op, const Texture* textu
         if (s.constantU) {
             s.loop = loops.column;
             s.source.table = s.table + std::size_t(s.U0 >> 32) * std::size_t(texture->height);
+            s.source.stride = texture->height;
         } else {
             s.loop = loops.texture;
             s.source.table = s.table;

@@ -1,4 +1,5 @@
-// sw_spans.cpp - the span loops: portable versions, SSE2 and AVX2 ones for additive blending.
+// sw_spans.cpp - the span loops: portable versions, SSE2, AVX2 and AVX-512 ones for additive
+// blending.
 //
 // Measured on the stroke workload, AVX2's gather (eight texels in one instruction) beats eight
 // scalar fetches; without AVX2 the fetches are scalar and only the adds are vectorised. Steps
@@ -220,6 +221,55 @@ QM_SW_AVX2 void column_add_avx2(const Span* spans, int count, const SpanSource& 
     }
 }
 
+// AVX-512 column spans: a column of up to 64 texels lives in four registers, and two-register
+// permutes look sixteen pixels up at once, with no gather; k-masks make a span's last, partial
+// step as cheap as a full one. The column's length is `stride`.
+#define QM_SW_AVX512 __attribute__((target("avx512f,avx512bw")))
+
+QM_SW_AVX512 __mmask16 first_lanes16(int n) {
+    return n >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << n) - 1);
+}
+
+void column_add_avx2(const Span* spans, int count, const SpanSource& src);
+
+QM_SW_AVX512 void column_add_avx512(const Span* spans, int count, const SpanSource& src) {
+    const std::uint32_t* column = src.table;
+    const int length = src.stride;
+    if (length > 64) {
+        column_add_avx2(spans, count, src);
+        return;
+    }
+    const __m512i c0 = _mm512_maskz_loadu_epi32(first_lanes16(length), column);
+    const __m512i c1 = _mm512_maskz_loadu_epi32(first_lanes16(length - 16), column + 16);
+    const __m512i c2 = _mm512_maskz_loadu_epi32(first_lanes16(length - 32), column + 32);
+    const __m512i c3 = _mm512_maskz_loadu_epi32(first_lanes16(length - 48), column + 48);
+    const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m512i laneV = _mm512_mullo_epi32(lane, _mm512_set1_epi32(src.dv));
+    const __m512i stepV =
+        _mm512_set1_epi32(static_cast<int>(16u * static_cast<std::uint32_t>(src.dv)));
+    const __m512i upper = _mm512_set1_epi32(32);
+    for (const Span* s = spans; s != spans + count; ++s) {
+        __m512i vv = _mm512_add_epi32(_mm512_set1_epi32(s->v), laneV);
+        for (int k = 0; k < s->n; k += 16) {
+            const __mmask16 mask = first_lanes16(s->n - k);
+            const __m512i index = _mm512_maskz_srai_epi32(__mmask16(0xFFFF), vv, 16);
+            const __m512i low = _mm512_permutex2var_epi32(c0, index, c1);
+            const __m512i high = _mm512_permutex2var_epi32(c2, index, c3);
+            const __m512i texels =
+                _mm512_mask_blend_epi32(_mm512_test_epi32_mask(index, upper), low, high);
+            const __m512i d = _mm512_maskz_loadu_epi32(mask, s->dst + k);
+            _mm512_mask_storeu_epi32(s->dst + k, mask, _mm512_adds_epu8(d, texels));
+            vv = _mm512_add_epi32(vv, stepV);
+        }
+    }
+}
+
+bool has_avx512() {
+    static const bool avx512 =
+        __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    return avx512;
+}
+
 bool has_avx2() {
     static const bool avx2 = __builtin_cpu_supports("avx2");
     return avx2;
@@ -237,7 +287,10 @@ SpanLoops span_loops_for(BlendMode mode) {
     switch (mode) {
         case BlendMode::Add:
 #if QM_SW_X86
-            if (has_avx2()) return {fill_add_avx2, texture_add_avx2, column_add_avx2};
+            if (has_avx2()) {
+                return {fill_add_avx2, texture_add_avx2,
+                        has_avx512() ? column_add_avx512 : column_add_avx2};
+            }
             return {fill_add_sse2, texture_add_sse2, column_add_sse2};
 #else
             return portable_loops<BlendMode::Add>();
@@ -254,6 +307,9 @@ std::vector<AdditiveSpans> additive_span_sets() {
 #if QM_SW_X86
     sets.push_back({"sse2", {fill_add_sse2, texture_add_sse2, column_add_sse2}});
     if (has_avx2()) sets.push_back({"avx2", {fill_add_avx2, texture_add_avx2, column_add_avx2}});
+    if (has_avx512()) {
+        sets.push_back({"avx512 columns", {fill_add_avx2, texture_add_avx2, column_add_avx512}});
+    }
 #endif
     return sets;
 }

@@ -33,7 +33,7 @@ struct Span {
 struct SpanSource {
     std::uint32_t colour = 0;              // fills: the blend-ready source
     const std::uint32_t* table = nullptr;  // textured: the table; column spans: the column
-    std::int32_t stride = 0;               // textured: entries per table column
+    std::int32_t stride = 0;               // entries per table column (the image height)
     std::int32_t du = 0;
     std::int32_t dv = 0;
     std::uint32_t w8 = 255;  // Mix: the weight
