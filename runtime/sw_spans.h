@@ -5,8 +5,9 @@
 // A polygon hands its spans over in batches, so what all of them share (steps, lane offsets)
 // is set up once per batch rather than once per row. Each blend mode has its own loops, picked
 // once per polygon. On x86 the additive loops add four pixels at a time with SSE2 (always there
-// on x86-64), or eight with AVX2 gathers when the processor has it (chosen at run time);
-// elsewhere a portable loop draws the same pixels.
+// on x86-64), or eight with AVX2 gathers when the processor has it, and stroke bodies look their
+// texture column up with AVX-512 permutes where that exists (chosen at run time); elsewhere a
+// portable loop draws the same pixels.
 #pragma once
 
 #include <cstdint>

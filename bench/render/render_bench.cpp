@@ -302,6 +302,9 @@ int main(int argc, char** argv) {
         report(s, "our OpenGL renderer (llvmpipe)", gl);
         ratio("SDL2 software", ours, sdl);
         ratio("OpenGL (llvmpipe)", ours, gl);
+        if (s.segments >= 10000) {
+            std::printf("  goal for our software renderer: at least 1000 Mpixel/s on one thread\n");
+        }
     }
 
     // The program's real frame for the shape: clear, then TVector_Display through the runtime.
