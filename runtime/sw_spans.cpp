@@ -226,8 +226,9 @@ QM_SW_AVX2 void column_add_avx2(const Span* spans, int count, const SpanSource& 
 // step as cheap as a full one. The column's length is `stride`.
 #define QM_SW_AVX512 __attribute__((target("avx512f,avx512bw")))
 
+// Lanes 0..15 that are below n (none for n <= 0), as a k-mask.
 QM_SW_AVX512 __mmask16 first_lanes16(int n) {
-    return n >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << n) - 1);
+    return n >= 16 ? __mmask16(0xFFFF) : n <= 0 ? __mmask16(0) : __mmask16((1u << n) - 1);
 }
 
 void column_add_avx2(const Span* spans, int count, const SpanSource& src);
