@@ -8,17 +8,26 @@ void __ProjectDefaults();
 std::int32_t __MainGameSub_();
 
 namespace {
-void throw_ended(int status) { throw ProgramEnded{status}; }
-}  // namespace
 
-void start_headless_runtime(HeadlessPlatform*& platform, std::vector<HeadlessFrame> script,
-                            std::unique_ptr<Renderer> renderer) {
+void throw_ended(int status) { throw ProgramEnded{status}; }
+
+// A fresh runtime whose end throws, with a scripted headless platform and the given renderer
+// (the software one when none is given) ready for the next start-up.
+void install_headless(HeadlessPlatform*& platform, std::vector<HeadlessFrame> script,
+                      std::unique_ptr<Renderer> renderer) {
     rt_reset_for_next_run();
     rt_set_exit_hook(throw_ended);
     auto owned = std::make_unique<HeadlessPlatform>();
     owned->script = std::move(script);
     platform = owned.get();
     rt_install_backends(std::move(owned), renderer ? std::move(renderer) : make_software_renderer());
+}
+
+}  // namespace
+
+void start_headless_runtime(HeadlessPlatform*& platform, std::vector<HeadlessFrame> script,
+                            std::unique_ptr<Renderer> renderer) {
+    install_headless(platform, std::move(script), std::move(renderer));
     __ProjectDefaults();
     __GlobalInit(__g_AppName);
 }
@@ -44,12 +53,7 @@ bool showscreen_ends_program(int* status) {
 
 int run_program_headless(HeadlessPlatform*& platform, std::vector<HeadlessFrame> script,
                          std::unique_ptr<Renderer> renderer, int debug) {
-    rt_reset_for_next_run();
-    rt_set_exit_hook(throw_ended);
-    auto owned = std::make_unique<HeadlessPlatform>();
-    owned->script = std::move(script);
-    platform = owned.get();
-    rt_install_backends(std::move(owned), renderer ? std::move(renderer) : make_software_renderer());
+    install_headless(platform, std::move(script), std::move(renderer));
     try {
         __ProjectDefaults();
         __DG_DEBUG = debug;
