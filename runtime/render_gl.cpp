@@ -14,7 +14,7 @@
 #include <unordered_map>
 
 #include "runtime/gl_functions.h"
-#include "runtime/gl_line_pixels.h"
+#include "runtime/line_pixels.h"
 #include "runtime/platform.h"
 #include "runtime/renderer.h"
 
