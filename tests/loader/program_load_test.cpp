@@ -60,7 +60,9 @@ TEST_P(ProgramLoad, StatusAndOutput) {
         // Started from / : the program must find its Media folder beside itself.
         ChildProcess child(dir + "/quillmark-linux", {}, "/", {"SDL_VIDEODRIVER=dummy"});
         if (c.keepsRunning) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+            // Signal only once SDL catches SIGTERM (before that it would simply kill it).
+            EXPECT_TRUE(child.wait_until_catching(SIGTERM, 20)) << "ended before the quit";
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
             EXPECT_TRUE(child.running()) << "ended before the quit";
             child.signal(SIGTERM);
         }

@@ -59,7 +59,10 @@ TEST_P(SignalQuit, EndsWithStatusZeroAndSaysNothing) {
     ProgramCopy copy(c.program);
     // Started from another folder: the program finds its Media beside itself.
     ChildProcess child(copy.path(), {}, "/", child_env(c));
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    // Signal only once SDL catches SIGTERM (a signal before that would simply kill it), and
+    // after a few frames, so the program shows it keeps running.
+    ASSERT_TRUE(child.wait_until_catching(SIGTERM, 20)) << "ended before the quit: " << child.wait(1).err;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_TRUE(child.running()) << "ended before the quit: " << child.wait(1).err;
     child.signal(SIGTERM);
     const ProcessResult r = child.wait(10);

@@ -81,6 +81,23 @@ void ChildProcess::signal(int sig) {
     if (!reaped_) kill(pid_, sig);
 }
 
+bool ChildProcess::wait_until_catching(int sig, double timeoutSeconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    const std::string statusPath = "/proc/" + std::to_string(pid_) + "/status";
+    while (running() && std::chrono::steady_clock::now() < until) {
+        // SigCgt: the caught signals as a hexadecimal mask, bit n-1 for signal n.
+        std::istringstream status(read_file(statusPath));
+        for (std::string line; std::getline(status, line);) {
+            if (line.compare(0, 7, "SigCgt:") == 0 &&
+                (std::stoull(line.substr(7), nullptr, 16) >> (sig - 1) & 1)) {
+                return true;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
 ProcessResult ChildProcess::wait(double timeoutSeconds) {
     ProcessResult result;
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);

@@ -30,6 +30,9 @@ public:
 
     bool running();
     void signal(int sig);
+    // Waits until the child catches sig with a handler of its own (SDL turns SIGTERM into a
+    // quit event once its start-up has run); false when it ended or timeoutSeconds passed first.
+    bool wait_until_catching(int sig, double timeoutSeconds);
     // Waits up to timeoutSeconds for the end; kills the child if it is still running then.
     ProcessResult wait(double timeoutSeconds);
 
