@@ -52,8 +52,10 @@ bool showscreen_ends_program(int* status) {
 }
 
 int run_program_headless(HeadlessPlatform*& platform, std::vector<HeadlessFrame> script,
-                         std::unique_ptr<Renderer> renderer, int debug) {
+                         std::unique_ptr<Renderer> renderer, int debug,
+                         std::function<void(int frame)> onFrame) {
     install_headless(platform, std::move(script), std::move(renderer));
+    platform->onFrame = std::move(onFrame);
     try {
         __ProjectDefaults();
         __DG_DEBUG = debug;

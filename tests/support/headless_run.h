@@ -4,6 +4,7 @@
 // a test runs the start-up and the main routine frame by frame, then reads what happened.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "runtime/platform_headless.h"
@@ -16,7 +17,8 @@ struct ProgramEnded {
 // Runs __ProjectDefaults, __GlobalInit and __MainGameSub_ as the process entry does, with the
 // given backends, until the program ends; returns its exit status. `platform` stays readable
 // after the run (the runtime keeps it until the next run). `debug` sets __DG_DEBUG after the
-// project defaults, as a build with debug output on would.
+// project defaults, as a build with debug output on would. `onFrame` is called with each
+// finished frame's number, before it is presented.
 // Starts the runtime alone (project defaults and __GlobalInit) on a headless platform, for tests
 // that call SHOWSCREEN, LIMITFPS and MOUSEAXIS themselves. End it with end_headless_runtime().
 void start_headless_runtime(HeadlessPlatform*& platform, std::vector<HeadlessFrame> script,
@@ -27,4 +29,5 @@ int end_headless_runtime();
 bool showscreen_ends_program(int* status = nullptr);
 
 int run_program_headless(HeadlessPlatform*& platform, std::vector<HeadlessFrame> script,
-                         std::unique_ptr<Renderer> renderer = nullptr, int debug = 0);
+                         std::unique_ptr<Renderer> renderer = nullptr, int debug = 0,
+                         std::function<void(int frame)> onFrame = nullptr);
