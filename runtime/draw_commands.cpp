@@ -16,7 +16,9 @@ Polygon& polygon() {
     return p;
 }
 
-Renderer* renderer() { return rt_state().screenOpen ? rt_state().renderer.get() : nullptr; }
+Renderer* renderer() {
+    return rt_state().screenOpen ? rt_state().renderer.get() : nullptr;
+}
 
 }  // namespace
 
@@ -32,9 +34,12 @@ void ALPHAMODE(Real alpha) {
     if (Renderer* r = renderer()) r->set_blend(blend);
 }
 
-void rt_reset_blending() { ALPHAMODE(Real(0)); }
+void rt_reset_blending() {
+    ALPHAMODE(Real(0));
+}
 
-void DRAWLINE(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t colour) {
+void DRAWLINE(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+              std::int32_t colour) {
     if (Renderer* r = renderer()) r->draw_line(x1, y1, x2, y2, static_cast<std::uint32_t>(colour));
 }
 

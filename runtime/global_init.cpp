@@ -17,7 +17,8 @@ ScreenRequest screen_request(const DGStr& title, bool openGL) {
     r.fullscreen = QM_TARGET == QM_TARGET_WINCE || __DG_FULLSCREEN != 0;  // Windows CE: always
     r.multisample = openGL ? __DG_MULTISAMPLE : 0;  // the software renderer never multisamples
     r.openGL = openGL;
-    r.grabInput = __DG_WANTMOUSE != 0 && QM_TARGET != QM_TARGET_GP2X && QM_TARGET != QM_TARGET_WINCE;
+    r.grabInput =
+        __DG_WANTMOUSE != 0 && QM_TARGET != QM_TARGET_GP2X && QM_TARGET != QM_TARGET_WINCE;
     r.setTitle = QM_TARGET != QM_TARGET_GP2X && QM_TARGET != QM_TARGET_WINCE;
     r.title.assign(title.c_str(), title.length());
     return r;

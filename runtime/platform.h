@@ -42,7 +42,7 @@ struct MouseReading {
 };
 
 class Platform {
-public:
+  public:
     virtual ~Platform() = default;
 
     // Opens the screen; false, with a message in error, when video cannot start.

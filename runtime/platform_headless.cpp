@@ -8,7 +8,9 @@ struct HeadlessPlatform::Gl {
 };
 
 HeadlessPlatform::HeadlessPlatform() = default;
-HeadlessPlatform::~HeadlessPlatform() { close(); }
+HeadlessPlatform::~HeadlessPlatform() {
+    close();
+}
 
 bool HeadlessPlatform::open(const ScreenRequest& request, std::string& error) {
     opened = request;

@@ -15,16 +15,16 @@
 #include "runtime/platform.h"
 
 struct HeadlessFrame {
-    double drawMs = 0.0;          // clock advance before the frame's SHOWSCREEN looks at anything
-    HeldKeys held;                // keys held during the frame's SHOWSCREEN
-    bool quitEvent = false;       // a quit event pending at the frame's SHOWSCREEN
-    bool escapeKeyDown = false;   // an Escape key-down event pending at the frame's SHOWSCREEN
+    double drawMs = 0.0;            // clock advance before the frame's SHOWSCREEN looks at anything
+    HeldKeys held;                  // keys held during the frame's SHOWSCREEN
+    bool quitEvent = false;         // a quit event pending at the frame's SHOWSCREEN
+    bool escapeKeyDown = false;     // an Escape key-down event pending at the frame's SHOWSCREEN
     bool quitWhileWaiting = false;  // a quit event arriving while the frame's SHOWSCREEN waits
-    MouseReading mouse;           // the reading taken after the frame's SHOWSCREEN
+    MouseReading mouse;             // the reading taken after the frame's SHOWSCREEN
 };
 
 class HeadlessPlatform final : public Platform {
-public:
+  public:
     HeadlessPlatform();
     ~HeadlessPlatform() override;
 
@@ -33,11 +33,11 @@ public:
     std::function<void(int frame)> onFrame;
 
     // What the runtime did, for tests to read.
-    ScreenRequest opened;          // the request of the last open
+    ScreenRequest opened;  // the request of the last open
     bool isOpen = false;
-    int presents = 0;              // frames presented, the start-up's cleared frame included
-    std::vector<double> waits;     // every wait, in milliseconds
-    int readings = 0;              // mouse readings taken
+    int presents = 0;           // frames presented, the start-up's cleared frame included
+    std::vector<double> waits;  // every wait, in milliseconds
+    int readings = 0;           // mouse readings taken
     std::vector<std::uint32_t> lastFrame;  // the last software frame presented
     double clockMs = 1000.0;
 
@@ -54,9 +54,9 @@ public:
     void present_gl() override;
     void* gl_proc(const char* name) override;
 
-private:
+  private:
     const HeadlessFrame* current() const;
-    int frame_ = 0;          // SHOWSCREENs begun
+    int frame_ = 0;  // SHOWSCREENs begun
     bool eventsTaken_ = false;
     std::size_t waitsAtFrameStart_ = 0;
     struct Gl;

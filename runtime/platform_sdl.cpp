@@ -4,6 +4,8 @@
 // grab with hidden pointer (relative mouse mode); monotonic clock; waits that sleep; quit and
 // Escape key-down events; wheel events turned into the per-reading wheel flags; software frames
 // copied to the window surface.
+#include "runtime/platform_sdl.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -11,13 +13,12 @@
 #include <cstring>
 #include <thread>
 
-#include "runtime/platform_sdl.h"
 #include "runtime/sdl_window.h"
 
 namespace {
 
 class SdlPlatform final : public Platform {
-public:
+  public:
     ~SdlPlatform() override { close(); }
 
     bool open(const ScreenRequest& request, std::string& error) override {
@@ -50,7 +51,8 @@ public:
     void wait_ms(double ms) override {
         // Sleep in short slices so that window events are handled within a few milliseconds.
         const double slice = std::min(ms, 4.0);
-        if (slice > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(slice));
+        if (slice > 0)
+            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(slice));
     }
 
     bool handle_events() override {
@@ -58,7 +60,9 @@ public:
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
-                case SDL_QUIT: quit = true; break;
+                case SDL_QUIT:
+                    quit = true;
+                    break;
                 case SDL_KEYDOWN:
                     if (e.key.keysym.sym == SDLK_ESCAPE) quit = true;
                     break;
@@ -69,7 +73,8 @@ public:
                     if (y < 0) wheelDown_ = true;
                     break;
                 }
-                default: break;
+                default:
+                    break;
             }
         }
         return quit;
@@ -113,8 +118,9 @@ public:
             SDL_UnlockSurface(surface);
         } else {
             SDL_UnlockSurface(surface);
-            SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(
-                const_cast<std::uint32_t*>(pixels), width, height, 32, width * 4, SDL_PIXELFORMAT_RGB888);
+            SDL_Surface* frame =
+                SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels), width,
+                                                   height, 32, width * 4, SDL_PIXELFORMAT_RGB888);
             if (frame) {
                 SDL_BlitSurface(frame, nullptr, surface, nullptr);
                 SDL_FreeSurface(frame);
@@ -125,9 +131,11 @@ public:
 
     void present_gl() override { SDL_GL_SwapWindow(screen_.window); }
 
-    void* gl_proc(const char* name) override { return screen_.gl ? SDL_GL_GetProcAddress(name) : nullptr; }
+    void* gl_proc(const char* name) override {
+        return screen_.gl ? SDL_GL_GetProcAddress(name) : nullptr;
+    }
 
-private:
+  private:
     SdlWindow screen_;
     bool started_ = false;
     bool wheelUp_ = false;
@@ -136,4 +144,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Platform> make_sdl_platform() { return std::make_unique<SdlPlatform>(); }
+std::unique_ptr<Platform> make_sdl_platform() {
+    return std::make_unique<SdlPlatform>();
+}

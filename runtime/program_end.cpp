@@ -9,25 +9,33 @@
 
 namespace {
 
-bool g_shutDown = false;   // the runtime has been shut down
-bool g_exiting = false;    // the process exit is under way
-int g_endStatus = 0;       // status asked for by END
+bool g_shutDown = false;  // the runtime has been shut down
+bool g_exiting = false;   // the process exit is under way
+int g_endStatus = 0;      // status asked for by END
 ExitHook g_exitHook = nullptr;
 
-bool is_runtime_error(int number) { return rt_error_meaning(number)[0] != '\0'; }
+bool is_runtime_error(int number) {
+    return rt_error_meaning(number)[0] != '\0';
+}
 
 }  // namespace
 
 const char* rt_error_meaning(int number) {
     switch (number) {
-        case 7: return "array without storage";
-        case 8: return "append to an array with more than one dimension";
-        case 9: return "array index out of range";
-        default: return "";
+        case 7:
+            return "array without storage";
+        case 8:
+            return "append to an array with more than one dimension";
+        case 9:
+            return "array index out of range";
+        default:
+            return "";
     }
 }
 
-void __Error(Real number) { __g_error = static_cast<std::int32_t>(number); }
+void __Error(Real number) {
+    __g_error = static_cast<std::int32_t>(number);
+}
 
 void rt_runtime_error(int number) {
     __Error(Real(number));
@@ -66,7 +74,9 @@ void __EndProgram() {
     std::exit(g_endStatus);
 }
 
-void rt_set_exit_hook(ExitHook hook) { g_exitHook = hook; }
+void rt_set_exit_hook(ExitHook hook) {
+    g_exitHook = hook;
+}
 
 void rt_reset_for_next_run() {
     rt_shutdown_services();

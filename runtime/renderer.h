@@ -45,7 +45,7 @@ struct Blend {
 };
 
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
 
     // True when the backend draws through an OpenGL context that the platform must create.

@@ -29,7 +29,8 @@ std::int32_t LOADSPRITE(const DGStr& file, std::int32_t slot);
 // 0 opaque; > 0 add the source weighted by min(alpha, 1); < 0 mix with weight min(-alpha, 1).
 void ALPHAMODE(Real alpha);
 // One-pixel line, both end points drawn, clipped, through the blending in force.
-void DRAWLINE(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t colour);
+void DRAWLINE(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+              std::int32_t colour);
 // A triangle-fan polygon textured from a sprite slot.
 void STARTPOLY(std::int32_t slot, std::int32_t mode);
 void POLYVECTOR(Real x, Real y, Real tx, Real ty, std::int32_t colour);

@@ -21,11 +21,12 @@ bool sdl_open_window(const ScreenRequest& request, const char* driver, bool hidd
         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
         // Multisampled buffers only when the project asks for them.
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, request.multisample > 0 ? 1 : 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, request.multisample > 0 ? request.multisample : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES,
+                            request.multisample > 0 ? request.multisample : 0);
     }
     const char* title = request.setTitle ? request.title.c_str() : "";
-    out.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, request.width,
-                                  request.height, flags);
+    out.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  request.width, request.height, flags);
     if (!out.window) {
         error = SDL_GetError();
         sdl_close_window(out);

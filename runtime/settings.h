@@ -17,9 +17,9 @@ extern std::int32_t __DG_DEBUG;        // non-zero: "-End On Line" report at pro
 extern std::int32_t __DG_WANTMOUSE;    // non-zero: grab input and hide the pointer
 extern DGStr __g_AppName;              // window title
 
-extern DGStr __g_CommandLine;        // the process arguments joined by blanks
-extern std::int32_t __g_error;       // last error code
-extern std::int32_t __g_errorline;   // line of the last error
-extern std::int32_t __g_debugline;   // debug line, shown in the report
-extern std::int32_t __g_debugfile;   // debug file number, shown in the report
-extern std::int32_t __g_AllowEscape; // non-zero: a held Escape ends the program
+extern DGStr __g_CommandLine;         // the process arguments joined by blanks
+extern std::int32_t __g_error;        // last error code
+extern std::int32_t __g_errorline;    // line of the last error
+extern std::int32_t __g_debugline;    // debug line, shown in the report
+extern std::int32_t __g_debugfile;    // debug file number, shown in the report
+extern std::int32_t __g_AllowEscape;  // non-zero: a held Escape ends the program

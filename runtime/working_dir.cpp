@@ -15,7 +15,8 @@ std::string rt_dir_part(const std::string& path) {
     return path.substr(0, cut);
 }
 
-std::string rt_linux_program_dir(const char* procExe, const char* underscore, const std::string& cwd) {
+std::string rt_linux_program_dir(const char* procExe, const char* underscore,
+                                 const std::string& cwd) {
     std::string path;
     if (procExe && *procExe) {
         path = procExe;

@@ -10,7 +10,8 @@ std::string rt_dir_part(const std::string& path);
 // The Linux rule: the executable's path from the link /proc/<pid>/exe (procExe), failing that
 // the variable _ (underscore) made absolute against cwd, failing that "./"; then its directory.
 // Either input may be null when it could not be had.
-std::string rt_linux_program_dir(const char* procExe, const char* underscore, const std::string& cwd);
+std::string rt_linux_program_dir(const char* procExe, const char* underscore,
+                                 const std::string& cwd);
 
 // The Mac OS X rule: the executable's path cut after its last component ending in ".app", the
 // application bundle's own directory; a path without such a component falls back to its

@@ -17,7 +17,8 @@ TVector::TVector() : handleX(0), handleY(0) {
 // block with every group it holds, then name and author. Done explicitly so the order holds
 // whatever the members' own destructors do afterwards (they find nothing left to free).
 TVector::~TVector() {
-    for (DGStr* key : {&keyData, &keyInUse, &keyHandle, &keyName, &keyAuthor, &keySection}) *key = DGStr();
+    for (DGStr* key : {&keyData, &keyInUse, &keyHandle, &keyName, &keyAuthor, &keySection})
+        *key = DGStr();
     groups.release_storage();
     name = DGStr();
     author = DGStr();

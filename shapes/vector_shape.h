@@ -23,7 +23,7 @@ struct tGroup {
 };
 
 class TVector {
-public:
+  public:
     DGStr author;
     DGStr name;
     std::int32_t handleX;
@@ -51,8 +51,8 @@ public:
     std::int32_t TVector_Load(DGStr file);
     // Draws every outline turned by angle degrees, scaled about the origin and placed at (x, y):
     // mode 1 as textured strokes, any other mode as one-pixel lines. Returns 0.
-    std::int32_t TVector_Display(Real x, Real y, Real angle, Real scale, std::int32_t colour, Real alpha,
-                                 std::int32_t mode, std::int32_t spare);
+    std::int32_t TVector_Display(Real x, Real y, Real angle, Real scale, std::int32_t colour,
+                                 Real alpha, std::int32_t mode, std::int32_t spare);
     // The successor of point i on a closed outline of count points: i + 1, or 0 after the last.
     std::int32_t TVector_GetNextIndex(std::int32_t i, std::int32_t count);
     // Draws the segment from (x1, y1) to (x2, y2) as a 16-pixel textured stroke. Returns 0.

@@ -28,7 +28,8 @@ int g_frames = 1500;
 double cpu_seconds() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
 }
 
 double wall_seconds() {
@@ -38,13 +39,15 @@ double wall_seconds() {
 
 // The SDL platform, counting frames, timing them after the warm-up, and asking to quit at the end.
 class CountingPlatform final : public Platform {
-public:
+  public:
     explicit CountingPlatform(std::unique_ptr<Platform> inner) : inner_(std::move(inner)) {}
     bool open(const ScreenRequest& r, std::string& e) override { return inner_->open(r, e); }
     void close() override { inner_->close(); }
     double now_ms() override { return inner_->now_ms(); }
     void wait_ms(double ms) override { inner_->wait_ms(ms); }
-    bool handle_events() override { return inner_->handle_events() || frames_ > g_frames + kWarmup; }
+    bool handle_events() override {
+        return inner_->handle_events() || frames_ > g_frames + kWarmup;
+    }
     HeldKeys held_keys() override { return inner_->held_keys(); }
     MouseReading read_mouse() override { return inner_->read_mouse(); }
     void begin_frame() override {
@@ -56,13 +59,15 @@ public:
             cpu1 = cpu_seconds();
         }
     }
-    void present_pixels(const std::uint32_t* p, int w, int h) override { inner_->present_pixels(p, w, h); }
+    void present_pixels(const std::uint32_t* p, int w, int h) override {
+        inner_->present_pixels(p, w, h);
+    }
     void present_gl() override { inner_->present_gl(); }
     void* gl_proc(const char* name) override { return inner_->gl_proc(name); }
 
     double wall0 = 0, wall1 = 0, cpu0 = 0, cpu1 = 0;
 
-private:
+  private:
     std::unique_ptr<Platform> inner_;
     int frames_ = 0;
 };
@@ -75,11 +80,13 @@ void report(int status) {
     const double wall = (p.wall1 - p.wall0) / g_frames * 1e3;
     const double cpu = (p.cpu1 - p.cpu0) / g_frames * 1e3;
     std::printf("frame loop, empty shape, %d frames (status %d)\n", g_frames, status);
-    std::printf("  frames per second     %8.1f   (2 ms period allows 500: ratio %.3f)\n", 1e3 / wall,
-                (1e3 / wall) / 500.0);
+    std::printf("  frames per second     %8.1f   (2 ms period allows 500: ratio %.3f)\n",
+                1e3 / wall, (1e3 / wall) / 500.0);
     std::printf("  wall time per frame   %8.4f ms\n", wall);
-    std::printf("  CPU time per frame    %8.4f ms  (%.1f%% of the wall time: a spinning wait would be ~100%%)\n",
-                cpu, 100.0 * cpu / wall);
+    std::printf(
+        "  CPU time per frame    %8.4f ms  (%.1f%% of the wall time: a spinning wait would be "
+        "~100%%)\n",
+        cpu, 100.0 * cpu / wall);
     std::fflush(stdout);
     const std::string cmd = "rm -rf '" + g_dir + "'";
     if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", g_dir.c_str());
@@ -107,7 +114,8 @@ int main(int argc, char** argv) {
 
     __ProjectDefaults();
     __GlobalInit(__g_AppName);
-    if (chdir(dir) != 0) return 1;  // the start-up moved to the program's folder; use the bench shape
+    if (chdir(dir) != 0)
+        return 1;  // the start-up moved to the program's folder; use the bench shape
     __g_error = 0;
     __MainGameSub_();
     __EndProgram();

@@ -49,10 +49,12 @@ TEST(FrameLoop, WithoutInputTheShapeTurnsInPlace) {
 struct SteeringCase {
     const char* name;
     std::vector<MouseReading> readings;  // reading k is taken after frame k's SHOWSCREEN
-    Real x, y, scale;                     // what the frame after the last reading draws with
+    Real x, y, scale;                    // what the frame after the last reading draws with
 };
 
-void PrintTo(const SteeringCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SteeringCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Steering : public ::testing::TestWithParam<SteeringCase> {};
 
@@ -92,10 +94,13 @@ INSTANTIATE_TEST_SUITE_P(
         SteeringCase{"OddMotionKeepsHalfPixels", {motion(3, -1)}, Real(101.5), Real(99.5), 1},
         SteeringCase{"MotionAddsUp", {motion(3, 0), motion(3, 4), motion(-20, 0)}, 93, 102, 1},
         SteeringCase{"WheelUpRaisesScaleOnce", {wheel(true, false)}, 100, 100, 2},
-        SteeringCase{"WheelUpEachFrameAddsOneMore", {wheel(true, false), wheel(true, false)}, 100, 100, 3},
-        SteeringCase{"WheelDownToZeroAndBelow", {wheel(false, true), wheel(false, true)}, 100, 100, -1},
+        SteeringCase{
+            "WheelUpEachFrameAddsOneMore", {wheel(true, false), wheel(true, false)}, 100, 100, 3},
+        SteeringCase{
+            "WheelDownToZeroAndBelow", {wheel(false, true), wheel(false, true)}, 100, 100, -1},
         SteeringCase{"WheelUpWinsOverDown", {wheel(true, true)}, 100, 100, 2},
-        SteeringCase{"FrameWithoutWheelLeavesScale", {wheel(true, false), MouseReading()}, 100, 100, 2}),
+        SteeringCase{
+            "FrameWithoutWheelLeavesScale", {wheel(true, false), MouseReading()}, 100, 100, 2}),
     [](const auto& p) { return std::string(p.param.name); });
 
 struct QuitCase {
@@ -105,7 +110,9 @@ struct QuitCase {
     bool quits;
 };
 
-void PrintTo(const QuitCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const QuitCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 HeadlessFrame held(bool escape, bool alt, bool f4) {
     HeadlessFrame f;
@@ -126,7 +133,7 @@ HeadlessFrame quit_while_waiting() {
 }
 
 class QuitRequests : public ::testing::TestWithParam<QuitCase> {
-protected:
+  protected:
     void TearDown() override { __g_AllowEscape = 1; }
 };
 
@@ -146,15 +153,16 @@ TEST_P(QuitRequests, EndWithStatusZeroInTheirFrame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, QuitRequests,
-    ::testing::Values(QuitCase{"EscapeHeld", held(true, false, false), true, true},
-                      QuitCase{"EscapeHeldWhileEscapeIsNotAllowed", held(true, false, false), false, false},
-                      QuitCase{"LeftAltF4", held(false, true, true), true, true},
-                      QuitCase{"LeftAltF4WhileEscapeIsNotAllowed", held(false, true, true), false, true},
-                      QuitCase{"LeftAltAlone", held(false, true, false), true, false},
-                      QuitCase{"F4Alone", held(false, false, true), true, false},
-                      QuitCase{"QuitEvent", quit_frame(), true, true},
-                      QuitCase{"EscapeKeyDownEvent", escape_down(), false, true},
-                      QuitCase{"QuitWhileWaiting", quit_while_waiting(), true, true}),
+    ::testing::Values(
+        QuitCase{"EscapeHeld", held(true, false, false), true, true},
+        QuitCase{"EscapeHeldWhileEscapeIsNotAllowed", held(true, false, false), false, false},
+        QuitCase{"LeftAltF4", held(false, true, true), true, true},
+        QuitCase{"LeftAltF4WhileEscapeIsNotAllowed", held(false, true, true), false, true},
+        QuitCase{"LeftAltAlone", held(false, true, false), true, false},
+        QuitCase{"F4Alone", held(false, false, true), true, false},
+        QuitCase{"QuitEvent", quit_frame(), true, true},
+        QuitCase{"EscapeKeyDownEvent", escape_down(), false, true},
+        QuitCase{"QuitWhileWaiting", quit_while_waiting(), true, true}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(ProgramEnd, NoDebugReportWithDebugOff) {

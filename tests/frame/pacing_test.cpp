@@ -11,7 +11,7 @@
 namespace {
 
 class Pacing : public ::testing::Test {
-protected:
+  protected:
     void start(std::vector<HeadlessFrame> script = {}) {
         start_headless_runtime(platform, std::move(script));
     }
@@ -56,7 +56,9 @@ struct CatchUpCase {
     bool fromNow;
 };
 
-void PrintTo(const CatchUpCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CatchUpCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CatchUp : public Pacing, public ::testing::WithParamInterface<CatchUpCase> {};
 
@@ -75,16 +77,15 @@ TEST_P(CatchUp, DeadlineMovesByTheRule) {
     EXPECT_NEAR(rt_state().deadlineMs, (c.fromNow ? now : deadline) + c.expectedMs, 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rule, CatchUp,
-    ::testing::Values(
-        // d + P is still ahead of the clock: one period on.
-        CatchUpCase{"OnTime", 0.5, 2.0, false},
-        // d + P fell behind: one period more.
-        CatchUpCase{"OnePeriodBehind", 2.5, 4.0, false},
-        // d + 2P still behind: one period from now.
-        CatchUpCase{"FarBehind", 9.0, 2.0, true}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rule, CatchUp,
+                         ::testing::Values(
+                             // d + P is still ahead of the clock: one period on.
+                             CatchUpCase{"OnTime", 0.5, 2.0, false},
+                             // d + P fell behind: one period more.
+                             CatchUpCase{"OnePeriodBehind", 2.5, 4.0, false},
+                             // d + 2P still behind: one period from now.
+                             CatchUpCase{"FarBehind", 9.0, 2.0, true}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 struct LimitCase {
     const char* name;
@@ -92,7 +93,9 @@ struct LimitCase {
     double periodMs;
 };
 
-void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LimitCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Limit : public Pacing, public ::testing::WithParamInterface<LimitCase> {};
 
@@ -102,13 +105,14 @@ TEST_P(Limit, RateIsTruncatedToAPeriod) {
     EXPECT_DOUBLE_EQ(rt_state().periodMs, GetParam().periodMs);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, Limit,
-                         ::testing::Values(LimitCase{"Sixty", 60, 1000.0 / 60.0}, LimitCase{"Zero", 0, 2.0},
-                                           LimitCase{"Negative", -30, 2.0}, LimitCase{"MinusOne", -1, 2.0},
-                                           LimitCase{"BelowOne", Real(0.9), 2.0},
-                                           LimitCase{"FractionTruncated", Real(59.9), 1000.0 / 59.0},
-                                           LimitCase{"Thousand", 1000, 1.0}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Rates, Limit,
+    ::testing::Values(LimitCase{"Sixty", 60, 1000.0 / 60.0}, LimitCase{"Zero", 0, 2.0},
+                      LimitCase{"Negative", -30, 2.0}, LimitCase{"MinusOne", -1, 2.0},
+                      LimitCase{"BelowOne", Real(0.9), 2.0},
+                      LimitCase{"FractionTruncated", Real(59.9), 1000.0 / 59.0},
+                      LimitCase{"Thousand", 1000, 1.0}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Pacing, MouseReadingIsKeptUntilTheNextShowscreen) {
     std::vector<HeadlessFrame> script(2);

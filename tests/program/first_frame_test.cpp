@@ -2,7 +2,6 @@
 // it, shows the shipped shape at (100, 100), angle 0, scale 1: exactly the frame the main
 // routine draws in-process on the headless platform.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -44,7 +43,8 @@ TEST(FirstFrame, TheRealProgramShowsTheShapeAtItsStartPosition) {
         ChildProcess child(dir + "/quillmark-linux", {}, dir,
                            {"SDL_VIDEODRIVER=dummy", "SDL_VIDEO_DUMMY_SAVE_FRAMES=1"});
         ASSERT_TRUE(child.wait_until_catching(SIGTERM, 20));
-        for (int k = 0; k < 2000 && child.running() && !exists(dir + "/SDL_window1-00000003.bmp"); ++k) {
+        for (int k = 0; k < 2000 && child.running() && !exists(dir + "/SDL_window1-00000003.bmp");
+             ++k) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         child.signal(SIGTERM);

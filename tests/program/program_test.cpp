@@ -1,11 +1,9 @@
 // program_test.cpp - the real programs, run headless as a user would start them: exit status and
 // what they print, for a quit by signal and for a screen that cannot open.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 
 #include <cstdlib>
-
 #include <thread>
 
 #include "tests/support/process.h"
@@ -14,7 +12,7 @@ namespace {
 
 // A scratch copy of a program with the shipped Media folder beside it.
 class ProgramCopy {
-public:
+  public:
     explicit ProgramCopy(const std::string& name) : dir_(make_temp_dir("program")) {
         copy_file(bin_dir() + "/" + name, dir_ + "/" + name);
         copy_dir(source_dir() + "/Media", dir_ + "/Media");
@@ -24,7 +22,7 @@ public:
     const std::string& path() const { return path_; }
     const std::string& dir() const { return dir_; }
 
-private:
+  private:
     std::string dir_;
     std::string path_;
 };
@@ -48,7 +46,9 @@ std::vector<std::string> child_env(const QuitCase& c) {
     return env;
 }
 
-void PrintTo(const QuitCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const QuitCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SignalQuit : public ::testing::TestWithParam<QuitCase> {};
 
@@ -61,7 +61,8 @@ TEST_P(SignalQuit, EndsWithStatusZeroAndSaysNothing) {
     ChildProcess child(copy.path(), {}, "/", child_env(c));
     // Signal only once SDL catches SIGTERM (a signal before that would simply kill it), and
     // after a few frames, so the program shows it keeps running.
-    ASSERT_TRUE(child.wait_until_catching(SIGTERM, 20)) << "ended before the quit: " << child.wait(1).err;
+    ASSERT_TRUE(child.wait_until_catching(SIGTERM, 20))
+        << "ended before the quit: " << child.wait(1).err;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_TRUE(child.running()) << "ended before the quit: " << child.wait(1).err;
     child.signal(SIGTERM);
@@ -73,11 +74,12 @@ TEST_P(SignalQuit, EndsWithStatusZeroAndSaysNothing) {
     EXPECT_EQ(r.err, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, SignalQuit,
-                         ::testing::Values(QuitCase{"Software", "quillmark-linux", "dummy", false},
-                                           QuitCase{"OpenGL", "quillmark-linux-gl", "offscreen", true},
-                                           QuitCase{"SinglePrecisionColumn", "quillmark-wiz", "dummy", false}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Programs, SignalQuit,
+    ::testing::Values(QuitCase{"Software", "quillmark-linux", "dummy", false},
+                      QuitCase{"OpenGL", "quillmark-linux-gl", "offscreen", true},
+                      QuitCase{"SinglePrecisionColumn", "quillmark-wiz", "dummy", false}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Program, ScreenThatCannotOpenEndsWithStatusOne) {
     ProgramCopy copy("quillmark-linux");

@@ -48,9 +48,15 @@ void run_and_end(Ending ending) {
     rt_set_exit_hook(nullptr);
     fill_graphic();
     switch (ending) {
-        case Ending::Quit: SHOWSCREEN(); break;
-        case Ending::End: END(); break;
-        case Ending::RuntimeError: graphic.groups(5); break;
+        case Ending::Quit:
+            SHOWSCREEN();
+            break;
+        case Ending::End:
+            END();
+            break;
+        case Ending::RuntimeError:
+            graphic.groups(5);
+            break;
     }
 }
 
@@ -61,16 +67,19 @@ TEST(GraphicRelease, BuiltBeforeTheProgramRuns) {
 }
 
 TEST(GraphicReleaseDeathTest, OnceAfterTheRuntimeAtAQuit) {
-    EXPECT_EXIT(run_and_end(Ending::Quit), ::testing::ExitedWithCode(0), "held=1 released=1 runtime-down=1");
+    EXPECT_EXIT(run_and_end(Ending::Quit), ::testing::ExitedWithCode(0),
+                "held=1 released=1 runtime-down=1");
 }
 
 TEST(GraphicReleaseDeathTest, OnceAfterTheRuntimeAtEnd) {
-    EXPECT_EXIT(run_and_end(Ending::End), ::testing::ExitedWithCode(0), "held=1 released=1 runtime-down=1");
+    EXPECT_EXIT(run_and_end(Ending::End), ::testing::ExitedWithCode(0),
+                "held=1 released=1 runtime-down=1");
 }
 
 TEST(GraphicReleaseDeathTest, OnceAfterTheRuntimeAtARuntimeError) {
-    EXPECT_EXIT(run_and_end(Ending::RuntimeError), ::testing::ExitedWithCode(1),
-                "runtime error 9: array index out of range\n(.|\n)*held=1 released=1 runtime-down=1");
+    EXPECT_EXIT(
+        run_and_end(Ending::RuntimeError), ::testing::ExitedWithCode(1),
+        "runtime error 9: array index out of range\n(.|\n)*held=1 released=1 runtime-down=1");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // working_dir_test.cpp - the rules that find the program's directory on Linux and Mac OS X.
-#include <gtest/gtest.h>
-
 #include "runtime/working_dir.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -13,7 +13,9 @@ struct LinuxCase {
     const char* expected;
 };
 
-void PrintTo(const LinuxCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LinuxCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LinuxRule : public ::testing::TestWithParam<LinuxCase> {};
 
@@ -25,15 +27,18 @@ TEST_P(LinuxRule, FindsTheExecutablesDirectory) {
 INSTANTIATE_TEST_SUITE_P(
     Paths, LinuxRule,
     ::testing::Values(
-        LinuxCase{"ProcLinkFirst", "/opt/qm/bin/quillmark-linux", "/elsewhere/x", "/home", "/opt/qm/bin"},
+        LinuxCase{"ProcLinkFirst", "/opt/qm/bin/quillmark-linux", "/elsewhere/x", "/home",
+                  "/opt/qm/bin"},
         LinuxCase{"UnderscoreAbsolute", nullptr, "/usr/games/quillmark", "/home", "/usr/games"},
-        LinuxCase{"UnderscoreMadeAbsolute", nullptr, "./build/bin/quillmark-linux", "/home/u", "/home/u/./build/bin"},
+        LinuxCase{"UnderscoreMadeAbsolute", nullptr, "./build/bin/quillmark-linux", "/home/u",
+                  "/home/u/./build/bin"},
         LinuxCase{"UnderscoreBareName", nullptr, "quillmark-linux", "/srv", "/srv"},
         LinuxCase{"CwdWithTrailingSlash", nullptr, "bin/q", "/", "/bin"},
         LinuxCase{"EmptyLinkFallsBack", "", "/a/b/c", "/", "/a/b"},
         LinuxCase{"NothingGivesDot", nullptr, nullptr, "/home", "."},
         LinuxCase{"EmptyUnderscoreGivesDot", nullptr, "", "/home", "."},
-        LinuxCase{"BackslashCutsToo", "C:\\games\\qm\\quillmark.exe", nullptr, "/", "C:\\games\\qm"},
+        LinuxCase{"BackslashCutsToo", "C:\\games\\qm\\quillmark.exe", nullptr, "/",
+                  "C:\\games\\qm"},
         LinuxCase{"LastOfMixedSeparators", "/mnt/sd\\games/qm", nullptr, "/", "/mnt/sd\\games"},
         LinuxCase{"RootDirectory", "/quillmark", nullptr, "/home", "/"}),
     [](const auto& p) { return std::string(p.param.name); });
@@ -44,19 +49,25 @@ struct MacCase {
     const char* expected;
 };
 
-void PrintTo(const MacCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MacCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MacRule : public ::testing::TestWithParam<MacCase> {};
 
-TEST_P(MacRule, CutsAfterTheBundle) { EXPECT_EQ(rt_mac_program_dir(GetParam().exePath), GetParam().expected); }
+TEST_P(MacRule, CutsAfterTheBundle) {
+    EXPECT_EQ(rt_mac_program_dir(GetParam().exePath), GetParam().expected);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, MacRule,
     ::testing::Values(
-        MacCase{"Bundle", "/Applications/Quillmark.app/Contents/MacOS/Quillmark", "/Applications/Quillmark.app"},
+        MacCase{"Bundle", "/Applications/Quillmark.app/Contents/MacOS/Quillmark",
+                "/Applications/Quillmark.app"},
         MacCase{"LastBundleWins", "/Users/u/Outer.app/Contents/Inner.app/Contents/MacOS/q",
                 "/Users/u/Outer.app/Contents/Inner.app"},
-        MacCase{"NameMerelyContainingApp", "/Users/u/apps.application/q.appx/bin/q", "/Users/u/apps.application/q.appx/bin"},
+        MacCase{"NameMerelyContainingApp", "/Users/u/apps.application/q.appx/bin/q",
+                "/Users/u/apps.application/q.appx/bin"},
         MacCase{"DotAppAloneIsNoBundle", "/tmp/.app/q", "/tmp/.app"},
         MacCase{"NoBundleFallsBackToDirectory", "/usr/local/bin/quillmark", "/usr/local/bin"}),
     [](const auto& p) { return std::string(p.param.name); });

@@ -9,7 +9,9 @@ std::int32_t __MainGameSub_();
 
 namespace {
 
-void throw_ended(int status) { throw ProgramEnded{status}; }
+void throw_ended(int status) {
+    throw ProgramEnded{status};
+}
 
 // A fresh runtime whose end throws, with a scripted headless platform and the given renderer
 // (the software one when none is given) ready for the next start-up.
@@ -20,7 +22,8 @@ void install_headless(HeadlessPlatform*& platform, std::vector<HeadlessFrame> sc
     auto owned = std::make_unique<HeadlessPlatform>();
     owned->script = std::move(script);
     platform = owned.get();
-    rt_install_backends(std::move(owned), renderer ? std::move(renderer) : make_software_renderer());
+    rt_install_backends(std::move(owned),
+                        renderer ? std::move(renderer) : make_software_renderer());
 }
 
 }  // namespace

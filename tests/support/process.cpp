@@ -25,7 +25,8 @@ std::vector<std::string> merged_environment(const std::vector<std::string>& extr
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
     for (const std::string& entry : extra) {
         const std::string name = entry.substr(0, entry.find('=') + 1);
-        for (auto it = env.begin(); it != env.end();) it = it->compare(0, name.size(), name) == 0 ? env.erase(it) : it + 1;
+        for (auto it = env.begin(); it != env.end();)
+            it = it->compare(0, name.size(), name) == 0 ? env.erase(it) : it + 1;
         if (entry.size() > name.size()) env.push_back(entry);
     }
     return env;
@@ -33,8 +34,8 @@ std::vector<std::string> merged_environment(const std::vector<std::string>& extr
 
 }  // namespace
 
-ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args, const std::string& dir,
-                           const std::vector<std::string>& env) {
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
+                           const std::string& dir, const std::vector<std::string>& env) {
     tmp_ = make_temp_dir("child");
     outPath_ = tmp_ + "/stdout";
     errPath_ = tmp_ + "/stderr";
@@ -82,7 +83,8 @@ void ChildProcess::signal(int sig) {
 }
 
 bool ChildProcess::wait_until_catching(int sig, double timeoutSeconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
     const std::string statusPath = "/proc/" + std::to_string(pid_) + "/status";
     while (running() && std::chrono::steady_clock::now() < until) {
         // SigCgt: the caught signals as a hexadecimal mask, bit n-1 for signal n.
@@ -100,7 +102,8 @@ bool ChildProcess::wait_until_catching(int sig, double timeoutSeconds) {
 
 ProcessResult ChildProcess::wait(double timeoutSeconds) {
     ProcessResult result;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
     while (running() && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -160,7 +163,8 @@ void copy_dir(const std::string& from, const std::string& to) {
         while (dirent* e = readdir(d)) {
             const std::string path = from + "/" + e->d_name;
             struct stat st;
-            if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) copy_file(path, to + "/" + e->d_name);
+            if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+                copy_file(path, to + "/" + e->d_name);
         }
         closedir(d);
     }

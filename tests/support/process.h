@@ -19,11 +19,11 @@ struct ProcessResult {
 };
 
 class ChildProcess {
-public:
+  public:
     // Starts program with args in dir, with the extra environment entries "NAME=value" added to
     // (or replacing) this process's environment. Entries "NAME=" with an empty value unset NAME.
-    ChildProcess(const std::string& program, const std::vector<std::string>& args, const std::string& dir,
-                 const std::vector<std::string>& env);
+    ChildProcess(const std::string& program, const std::vector<std::string>& args,
+                 const std::string& dir, const std::vector<std::string>& env);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -36,7 +36,7 @@ public:
     // Waits up to timeoutSeconds for the end; kills the child if it is still running then.
     ProcessResult wait(double timeoutSeconds);
 
-private:
+  private:
     pid_t pid_ = -1;
     std::string tmp_;  // holds the captured output
     std::string outPath_;
