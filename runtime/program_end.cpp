@@ -66,11 +66,9 @@ static void shut_down_once() {
 
 void __EndProgram() {
     shut_down_once();
-    if (g_exitHook && !g_exiting) {
-        g_exiting = true;
-        g_exitHook(g_endStatus);
-    }
+    const bool first = !g_exiting;
     g_exiting = true;
+    if (g_exitHook && first) g_exitHook(g_endStatus);
     std::exit(g_endStatus);
 }
 
