@@ -7,10 +7,9 @@
 
 #include <signal.h>
 
-#include <algorithm>
-#include <chrono>
 #include <csignal>
-#include <thread>
+
+#include "runtime/real_clock.h"
 
 namespace {
 
@@ -41,17 +40,9 @@ class NoDisplayPlatform final : public Platform {
         tookTerm_ = tookInt_ = false;
     }
 
-    double now_ms() override {
-        using namespace std::chrono;
-        return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-    }
+    double now_ms() override { return rt_steady_now_ms(); }
 
-    void wait_ms(double ms) override {
-        // Short slices, so that a quit signal is seen within a few milliseconds.
-        const double slice = std::min(ms, 4.0);
-        if (slice > 0)
-            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(slice));
-    }
+    void wait_ms(double ms) override { rt_sleep_slice(ms); }
 
     bool handle_events() override { return g_quitSignal != 0; }
     HeldKeys held_keys() override { return HeldKeys(); }

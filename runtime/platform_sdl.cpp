@@ -9,10 +9,9 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
-#include <thread>
 
+#include "runtime/real_clock.h"
 #include "runtime/sdl_window.h"
 
 namespace {
@@ -43,17 +42,9 @@ class SdlPlatform final : public Platform {
         started_ = false;
     }
 
-    double now_ms() override {
-        using namespace std::chrono;
-        return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-    }
+    double now_ms() override { return rt_steady_now_ms(); }
 
-    void wait_ms(double ms) override {
-        // Sleep in short slices so that window events are handled within a few milliseconds.
-        const double slice = std::min(ms, 4.0);
-        if (slice > 0)
-            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(slice));
-    }
+    void wait_ms(double ms) override { rt_sleep_slice(ms); }
 
     bool handle_events() override {
         bool quit = false;
