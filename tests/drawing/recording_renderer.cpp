@@ -1,6 +1,8 @@
 // recording_renderer.cpp - the recording Renderer of the drawing tests.
 #include "tests/drawing/recording_renderer.h"
 
+#include "tests/support/headless_run.h"
+
 std::vector<RecordedCall>& recorded_calls() {
     static std::vector<RecordedCall> calls;
     return calls;
@@ -58,4 +60,14 @@ class RecordingRenderer final : public Renderer {
 
 std::unique_ptr<Renderer> make_recording_renderer() {
     return std::make_unique<RecordingRenderer>();
+}
+
+void RecordingRuntimeTest::SetUp() {
+    HeadlessPlatform* platform = nullptr;
+    start_headless_runtime(platform, {}, make_recording_renderer());
+    recorded_calls().clear();
+}
+
+void RecordingRuntimeTest::TearDown() {
+    end_headless_runtime();
 }

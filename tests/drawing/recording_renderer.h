@@ -4,6 +4,8 @@
 // blending and textures that the program's drawing routines produce through the runtime.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <vector>
 
@@ -26,3 +28,11 @@ std::vector<RecordedCall>& recorded_calls();
 std::vector<RecordedCall> recorded(RecordedCall::Kind kind);
 
 std::unique_ptr<Renderer> make_recording_renderer();
+
+// A test whose runtime runs on the headless platform with the recording renderer, nothing
+// recorded yet.
+class RecordingRuntimeTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+};

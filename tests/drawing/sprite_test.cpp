@@ -186,15 +186,7 @@ TEST(BmpDecoder, SurvivesTruncationAndCorruption) {
     }
 }
 
-class Sprites : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        HeadlessPlatform* platform = nullptr;
-        start_headless_runtime(platform, {}, make_recording_renderer());
-        recorded_calls().clear();
-    }
-    void TearDown() override { end_headless_runtime(); }
-};
+using Sprites = RecordingRuntimeTest;
 
 TEST_F(Sprites, LoadEmptiesTheSlotThenSetsTheImage) {
     __g_error = 9;

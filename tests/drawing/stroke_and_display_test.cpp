@@ -16,15 +16,8 @@ namespace {
 
 using Kind = RecordedCall::Kind;
 
-class Drawing : public ::testing::Test {
+class Drawing : public RecordingRuntimeTest {
   protected:
-    void SetUp() override {
-        HeadlessPlatform* platform = nullptr;
-        start_headless_runtime(platform, {}, make_recording_renderer());
-        recorded_calls().clear();
-    }
-    void TearDown() override { end_headless_runtime(); }
-
     // A shape whose outlines hold the given points.
     static void add_outline(TVector& shape, std::vector<tCoord> points) {
         tGroup g;
