@@ -13,9 +13,14 @@
 //
 // Texel coordinates and colours are interpolated from the unsnapped vertices, as planes in x and
 // y, and sampled at pixel centres: nearest texel, clamped to the image.
+//
+// Small additive polygons with one colour, or a texture whose texels all lie inside the image,
+// go to the block rasteriser (sw_block.h) where the processor runs it: the same pixels and
+// texels, without the row walk and the span list.
 #include <cmath>
 #include <cstdint>
 
+#include "runtime/sw_block.h"
 #include "runtime/sw_raster.h"
 #include "runtime/sw_spans.h"
 
@@ -270,31 +275,37 @@ void rows2(EdgeStep l0, EdgeStep l1, EdgeStep u0, EdgeStep u1, i64 j0, i64 j1, i
     }
 }
 
-// Rasterises a convex polygon given counter-clockwise on the screen, in 1/256 pixel units
-// (|coordinate| <= 2^23), calling span(j, i0, i1) for the covered pixels of each row. Pixel
-// (i, j) is covered when its centre lies inside every edge, or on an edge that is a left edge
-// (running down the screen) or a top edge (running left).
-template <class EmitSpan>
-void rasterise(const Fixed* p, int n, const Target& t, const EmitSpan& span) {
+// The rows j0..j1 of the frame that the convex polygon's pixels can lie on: those whose centre
+// 256 j + 128 lies in [minY, maxY], less a last row whose centre is on a bottom edge (horizontal,
+// running right). False when there are none.
+bool row_range(const Fixed* p, int n, const Target& t, i64& j0, i64& j1) {
     i64 minY = p[0].y, maxY = p[0].y;
     for (int k = 1; k < n; ++k) {
         minY = p[k].y < minY ? p[k].y : minY;
         maxY = p[k].y > maxY ? p[k].y : maxY;
     }
-    // Rows whose centre 256 j + 128 lies in [minY, maxY]; a bottom edge (horizontal, running
-    // right) excludes the centres on it.
     bool bottomEdge = false;
     for (int k = 0; k < n; ++k) {
         const Fixed& a = p[k];
         const Fixed& b = p[k + 1 < n ? k + 1 : 0];
         if (a.y == b.y && b.x > a.x) bottomEdge = true;
     }
-    i64 j0 = -floor_div(-(minY - 128), 256);
-    i64 j1 = floor_div(maxY - 128, 256);
+    j0 = -floor_div(-(minY - 128), 256);
+    j1 = floor_div(maxY - 128, 256);
     if (bottomEdge && j1 * 256 + 128 == maxY) --j1;
     j0 = j0 < 0 ? 0 : j0;
     j1 = j1 > t.height - 1 ? t.height - 1 : j1;
-    if (j0 > j1) return;
+    return j0 <= j1;
+}
+
+// Rasterises a convex polygon given counter-clockwise on the screen, in 1/256 pixel units
+// (|coordinate| <= 2^23), calling span(j, i0, i1) for the covered pixels of each row. Pixel
+// (i, j) is covered when its centre lies inside every edge, or on an edge that is a left edge
+// (running down the screen) or a top edge (running left).
+template <class EmitSpan>
+void rasterise(const Fixed* p, int n, const Target& t, const EmitSpan& span) {
+    i64 j0 = 0, j1 = 0;
+    if (!row_range(p, n, t, j0, j1)) return;
 
     // Each sloped edge bounds the row: for a left edge (dy > 0) the first pixel is
     // ceil(R / D) = -floor(-R / D), for a right edge (dy < 0) the last is floor(-(R + 1) / D),
@@ -338,6 +349,24 @@ void rasterise(const Fixed* p, int n, const Target& t, const EmitSpan& span) {
 // Rasterises the polygon with the shader's own span loop. A polygon's spans lie on different
 // rows, so drawing the clamped ones at once and the others a batch later keeps the picture.
 void shade(const Fixed* p, int n, const Shader& s) {
+    if (s.op.mode == BlendMode::Add && n <= 4 &&
+        (s.kind == Shader::Kind::Flat || (s.kind == Shader::Kind::Textured && s.inside))) {
+        i64 j0 = 0, j1 = 0;
+        if (!row_range(p, n, s.target, j0, j1)) return;
+        i64 xs[4], ys[4];
+        for (int k = 0; k < n; ++k) xs[k] = p[k].x, ys[k] = p[k].y;
+        BlockSource block;
+        block.colour = s.source.colour;
+        if (s.kind == Shader::Kind::Textured) {
+            block.table = s.table;
+            block.stride = s.texture->height;
+            block.du = s.source.du;
+            block.dv = s.source.dv;
+            block.U0 = s.U0, block.Ux = s.Ux, block.Uy = s.Uy;
+            block.V0 = s.V0, block.Vx = s.Vx, block.Vy = s.Vy;
+        }
+        if (draw_block_add(s.target, xs, ys, n, j0, j1, block)) return;
+    }
     switch (s.kind) {
         case Shader::Kind::Flat: {
             SpanBatch batch(s.loop, s.source);

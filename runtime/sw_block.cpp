@@ -1,0 +1,234 @@
+// sw_block.cpp - the block rasteriser: small additive polygons covered sixteen pixels at a time
+// and blended at once on AVX-512, with no span list (see sw_block.h).
+//
+// Each sloped edge k gives an integer edge function E_k(i, j) of the pixel centre, in 1/256 pixel
+// units, minus one on right edges, so that pixel (i, j) is covered exactly when every E_k >= 0:
+// the same inequalities the row walker of sw_polygon.cpp solves by division. E_k is linear, so
+// sixteen lanes step by 16 * 256 dy across and by -256 dx down, all in 32-bit lanes. The texel of
+// a pixel follows from the first covered pixel of its row, as a span's first texel does, and
+// texture gathers go eight at a time from there, as the span loops' do. Without AVX-512 (F, BW,
+// VL; or off x86) nothing is drawn here and the span path takes every polygon.
+#include "runtime/sw_block.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define QM_SW_X86 1
+#endif
+
+namespace sw {
+
+namespace {
+
+using i64 = std::int64_t;
+
+bool g_enabled = true;
+
+#if QM_SW_X86
+constexpr i64 kMaxColumns = 64;              // four groups of sixteen; wider: the span path
+constexpr i64 kMaxEdgeDelta = i64(1) << 19;  // |dx|, |dy| below this keep 256 |d| in 32 bits
+
+// floor(a / b) for b > 0.
+i64 floor_div(i64 a, i64 b) {
+    i64 q = a / b;
+    if (a % b != 0 && a < 0) --q;
+    return q;
+}
+
+bool fits_i32(i64 v) {
+    return v >= -(i64(1) << 31) && v < (i64(1) << 31);
+}
+
+#define QM_SW_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl")))
+
+bool has_avx512() {
+    static const bool avx512 = __builtin_cpu_supports("avx512f") &&
+                               __builtin_cpu_supports("avx512bw") &&
+                               __builtin_cpu_supports("avx512vl");
+    return avx512;
+}
+
+// Where a pixel's source comes from: one colour, a gather from the table, or a column of up to
+// 64 texels held in four registers and looked up by permutes.
+enum class Fetch { Colour, Texture, Column };
+
+// Entries from..from+15 of a column of `length`, zero past its end.
+QM_SW_AVX512 __m512i column_part(const std::uint32_t* column, int length, int from) {
+    const int n = length - from;
+    if (n <= 0) return _mm512_setzero_si512();
+    return _mm512_maskz_loadu_epi32(n >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << n) - 1),
+                                    column + from);
+}
+
+// The covered pixels of rows j0..j1, blended; the columns cx0..cx1 are at most 64. C[k] is E_k
+// at (cx0, j0), A[k] and B[k] its steps per pixel across and per row down. The caller has checked
+// that E_k at every pixel of these rows and of columns cx0 .. cx0 + 16 ceil((cx1 - cx0 + 1) / 16)
+// - 1 fits in 32 bits, so the wrapping lane arithmetic gives it exactly. Each row evaluates all
+// its groups of sixteen (a fixed amount of work, no branch on the coverage), takes the run's
+// first pixel i0 from the masks, then draws the run from i0 on as its span would be drawn.
+template <Fetch F>
+QM_SW_AVX512 void draw_rows(const Target& t, const std::int32_t* C, const std::int32_t* A,
+                            const std::int32_t* B, int cx0, int cx1, int j0, int j1,
+                            const BlockSource& s) {
+    const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const int groups = (cx1 - cx0) / 16 + 1;
+    __m512i rowStart[4], across[4], down[4];
+    for (int k = 0; k < 4; ++k) {
+        rowStart[k] = _mm512_add_epi32(_mm512_set1_epi32(C[k]),
+                                       _mm512_mullo_epi32(lane, _mm512_set1_epi32(A[k])));
+        across[k] = _mm512_set1_epi32(static_cast<int>(16u * static_cast<std::uint32_t>(A[k])));
+        down[k] = _mm512_set1_epi32(B[k]);
+    }
+    __mmask16 valid[4] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    valid[groups - 1] = __mmask16((2u << ((cx1 - cx0) % 16)) - 1);
+    const __m512i laneV = _mm512_mullo_epi32(lane, _mm512_set1_epi32(s.dv));
+    const __m512i stepV =
+        _mm512_set1_epi32(static_cast<int>(16u * static_cast<std::uint32_t>(s.dv)));
+    const __m256i lane8 = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i laneU8 = _mm256_mullo_epi32(lane8, _mm256_set1_epi32(s.du));
+    const __m256i laneV8 = _mm256_mullo_epi32(lane8, _mm256_set1_epi32(s.dv));
+    const __m256i stepU8 =
+        _mm256_set1_epi32(static_cast<int>(8u * static_cast<std::uint32_t>(s.du)));
+    const __m256i stepV8 =
+        _mm256_set1_epi32(static_cast<int>(8u * static_cast<std::uint32_t>(s.dv)));
+    const __m256i stride8 = _mm256_set1_epi32(s.stride);
+    const int* table = reinterpret_cast<const int*>(s.table);
+    const __m512i colour = _mm512_set1_epi32(static_cast<int>(s.colour));
+    const __m512i upper = _mm512_set1_epi32(32);
+    __m512i c0 = _mm512_setzero_si512(), c1 = c0, c2 = c0, c3 = c0;
+    if constexpr (F == Fetch::Column) {
+        const std::uint32_t* column = s.table + std::size_t(s.U0 >> 32) * std::size_t(s.stride);
+        c0 = column_part(column, s.stride, 0), c1 = column_part(column, s.stride, 16);
+        c2 = column_part(column, s.stride, 32), c3 = column_part(column, s.stride, 48);
+    }
+    for (int j = j0; j <= j1; ++j) {
+        __m512i e0 = rowStart[0], e1 = rowStart[1], e2 = rowStart[2], e3 = rowStart[3];
+        for (int k = 0; k < 4; ++k) rowStart[k] = _mm512_add_epi32(rowStart[k], down[k]);
+        std::uint64_t all = 0;  // bit i - cx0: pixel i covered
+        for (int g = 0; g < groups; ++g) {
+            const __mmask16 m = _mm512_mask_cmpge_epi32_mask(
+                valid[g], _mm512_or_si512(_mm512_or_si512(e0, e1), _mm512_or_si512(e2, e3)),
+                _mm512_setzero_si512());
+            all |= std::uint64_t(m) << (16 * g);
+            e0 = _mm512_add_epi32(e0, across[0]);
+            e1 = _mm512_add_epi32(e1, across[1]);
+            e2 = _mm512_add_epi32(e2, across[2]);
+            e3 = _mm512_add_epi32(e3, across[3]);
+        }
+        if (!all) continue;
+        const int skip = __builtin_ctzll(all);
+        const int i0 = cx0 + skip;
+        if constexpr (F == Fetch::Texture) {
+            // Gathers of eight from i0 on, as the span's: as few as the run needs. The run is
+            // one stretch of set bits (the polygon is convex), so each group's mask is its
+            // next eight bits.
+            const i64 us = (s.U0 + j * s.Uy + i0 * s.Ux) >> 16;
+            const i64 vs = (s.V0 + j * s.Vy + i0 * s.Vx) >> 16;
+            __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(us)), laneU8);
+            __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(vs)), laneV8);
+            std::uint32_t* d = t.pixels + std::size_t(j) * std::size_t(t.width) + i0;
+            for (std::uint64_t run = all >> skip; run; run >>= 8) {
+                const __mmask8 m8 = __mmask8(run);
+                const __m256i index =
+                    _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(uu, 16), stride8),
+                                     _mm256_srai_epi32(vv, 16));
+                const __m256i src =
+                    _mm256_mmask_i32gather_epi32(_mm256_setzero_si256(), m8, index, table, 4);
+                _mm256_mask_storeu_epi32(d, m8,
+                                         _mm256_adds_epu8(_mm256_maskz_loadu_epi32(m8, d), src));
+                uu = _mm256_add_epi32(uu, stepU8);
+                vv = _mm256_add_epi32(vv, stepV8);
+                d += 8;
+            }
+            continue;
+        }
+        // Fills and columns: sixteen pixels at a time from i0 on.
+        std::uint32_t* d = t.pixels + std::size_t(j) * std::size_t(t.width) + i0;
+        __m512i vv = _mm512_setzero_si512();
+        if constexpr (F == Fetch::Column) {
+            const i64 vs = (s.V0 + j * s.Vy + i0 * s.Vx) >> 16;
+            vv = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(vs)), laneV);
+        }
+        for (std::uint64_t run = all >> skip; run; run >>= 16) {
+            const __mmask16 m16 = __mmask16(run);
+            __m512i src = colour;  // Colour
+            if constexpr (F == Fetch::Column) {
+                const __m512i index = _mm512_maskz_srai_epi32(__mmask16(0xFFFF), vv, 16);
+                const __m512i low = _mm512_permutex2var_epi32(c0, index, c1);
+                const __m512i high = _mm512_permutex2var_epi32(c2, index, c3);
+                src = _mm512_mask_blend_epi32(_mm512_test_epi32_mask(index, upper), low, high);
+                vv = _mm512_add_epi32(vv, stepV);
+            }
+            _mm512_mask_storeu_epi32(d, m16,
+                                     _mm512_adds_epu8(_mm512_maskz_loadu_epi32(m16, d), src));
+            d += 16;
+        }
+    }
+}
+#endif
+
+}  // namespace
+
+bool draw_block_add(const Target& target, const std::int64_t* x, const std::int64_t* y, int n,
+                    std::int64_t j0, std::int64_t j1, const BlockSource& source) {
+#if QM_SW_X86
+    if (!g_enabled || n < 3 || n > 4 || !has_avx512()) return false;
+    i64 minX = x[0], maxX = x[0];
+    for (int k = 1; k < n; ++k) {
+        minX = x[k] < minX ? x[k] : minX;
+        maxX = x[k] > maxX ? x[k] : maxX;
+    }
+    // Columns whose centre 256 i + 128 lies in [minX, maxX], on the frame.
+    i64 cx0 = -floor_div(-(minX - 128), 256);
+    i64 cx1 = floor_div(maxX - 128, 256);
+    cx0 = cx0 < 0 ? 0 : cx0;
+    cx1 = cx1 > target.width - 1 ? target.width - 1 : cx1;
+    if (cx0 > cx1) return true;  // no centre inside: nothing is covered
+    if (cx1 - cx0 >= kMaxColumns) return false;
+    const i64 lastColumn = cx0 + 16 * ((cx1 - cx0) / 16 + 1) - 1;  // of the lanes evaluated
+    // E_k is linear in (i, j), so over the evaluated rectangle of pixels (columns cx0 ..
+    // lastColumn, rows j0 .. j1) it is largest and smallest at the corners: when the four
+    // corner values fit in 32 bits, every lane value the row loop forms does (steps past the
+    // rectangle wrap, which lanes may, and are never used).
+    std::int32_t A[4], B[4], C[4];
+    for (int k = 0; k < 4; ++k) {
+        A[k] = B[k] = C[k] = 0;  // missing and horizontal edges: E = 0, always inside
+        if (k >= n) continue;
+        const int b = k + 1 < n ? k + 1 : 0;
+        const i64 dx = x[b] - x[k], dy = y[b] - y[k];
+        if (dy == 0) continue;  // the rows j0..j1 already obey it
+        if (!(dx < kMaxEdgeDelta && dx > -kMaxEdgeDelta && dy < kMaxEdgeDelta &&
+              dy > -kMaxEdgeDelta)) {
+            return false;
+        }
+        const i64 bias = dy < 0 ? 1 : 0;  // right edges: strictly inside
+        auto E = [&](i64 i, i64 j) {
+            return (256 * i + 128 - x[k]) * dy - (256 * j + 128 - y[k]) * dx - bias;
+        };
+        if (!(fits_i32(E(cx0, j0)) && fits_i32(E(lastColumn, j0)) && fits_i32(E(cx0, j1)) &&
+              fits_i32(E(lastColumn, j1)))) {
+            return false;
+        }
+        A[k] = std::int32_t(256 * dy);
+        B[k] = std::int32_t(-256 * dx);
+        C[k] = std::int32_t(E(cx0, j0));
+    }
+    const int c0 = int(cx0), c1 = int(cx1), r0 = int(j0), r1 = int(j1);
+    if (!source.table) {
+        draw_rows<Fetch::Colour>(target, C, A, B, c0, c1, r0, r1, source);
+    } else if (source.Ux == 0 && source.Uy == 0 && source.stride <= 64) {
+        draw_rows<Fetch::Column>(target, C, A, B, c0, c1, r0, r1, source);
+    } else {
+        draw_rows<Fetch::Texture>(target, C, A, B, c0, c1, r0, r1, source);
+    }
+    return true;
+#else
+    (void)target, (void)x, (void)y, (void)n, (void)j0, (void)j1, (void)source;
+    return false;
+#endif
+}
+
+void set_block_rasteriser(bool enabled) {
+    g_enabled = enabled;
+}
+
+}  // namespace sw

@@ -1,0 +1,43 @@
+// sw_block.h - small additive polygons drawn without spans: on AVX-512, each row of the polygon's
+// bounding box is covered sixteen pixels at a time by evaluating its edge functions in 32-bit
+// lanes, and blended straight away.
+//
+// Only the common case of strokes is taken: a convex polygon of three or four snapped vertices,
+// additive, with one blend-ready colour or a stepped texture whose texels all lie inside the
+// image (sw_polygon.cpp's `inside` shaders). It covers the same pixels and reads the same texels
+// as sw_polygon.cpp's row walker and span loops, so frames are identical either way. Relies on
+// sw_raster.h for the frame; the x86 code is chosen at run time.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/sw_raster.h"
+
+namespace sw {
+
+// What a block-drawn polygon adds to its pixels. Textured (table not null): pixel (i, j) of a
+// row whose first covered pixel is i0 takes table[(u >> 16) * stride + (v >> 16)] with
+// u = ((U0 + j Uy + i0 Ux) >> 16) + (i - i0) du, and v likewise: the texels of the span loops.
+// The caller guarantees that every such u and v of a covered pixel lies inside the image.
+struct BlockSource {
+    std::uint32_t colour = 0;              // untextured: the blend-ready source
+    const std::uint32_t* table = nullptr;  // textured: blend-ready texels, column by column
+    std::int32_t stride = 0;               // entries per table column
+    std::int32_t du = 0;
+    std::int32_t dv = 0;
+    std::int64_t U0 = 0, Ux = 0, Uy = 0, V0 = 0, Vx = 0, Vy = 0;  // 32.32 planes
+};
+
+// Adds the convex polygon with the n (3 or 4) counter-clockwise vertices (x[k], y[k]) in 1/256
+// pixel units to rows j0..j1 of the frame (0 <= j0 <= j1 < height), covering pixel (i, j) when
+// its centre lies inside every sloped edge, or on a left one (the rows already obey the
+// horizontal edges). False, with nothing drawn, when the block rasteriser cannot take it: no
+// AVX-512, switched off, a bounding box over 64 pixels wide, or edge values beyond 32 bits.
+bool draw_block_add(const Target& target, const std::int64_t* x, const std::int64_t* y, int n,
+                    std::int64_t j0, std::int64_t j1, const BlockSource& source);
+
+// Switches the block rasteriser on (the default) or off, so tests can hold it against the span
+// path.
+void set_block_rasteriser(bool enabled);
+
+}  // namespace sw
