@@ -37,7 +37,8 @@ struct StrokeCase {
     double xy[12][2];  // start cap, body, end cap: four vertices each
 };
 
-// clang-format off: one segment a row, then its twelve vertices (start cap, body, end cap).
+// One segment a row, then its twelve vertices (start cap, body, end cap).
+// clang-format off
 const StrokeCase kStrokes[] = {
     {"right", 0, 0, 10, 0,
      {{-8, -8}, {-8, 8}, {0, 8}, {0, -8},
