@@ -157,6 +157,24 @@ QM_SW_AVX2 void add_masked(std::uint32_t* dst, __m256i s, __m256i mask) {
     _mm256_maskstore_epi32(p, mask, _mm256_adds_epu8(_mm256_maskload_epi32(p, mask), s));
 }
 
+// Pixels k..k+7 of a span of n: adds the texels at index, one gather. The span's last, partial
+// group masks its gather, load and store, so nothing past the span is touched; false once the
+// span is done.
+QM_SW_AVX2 inline bool gather_add_group(std::uint32_t* dst, int k, int n, const int* base,
+                                        __m256i index) {
+    if (k + 8 > n) {
+        if (k < n) {
+            const __m256i mask = first_lanes(n - k);
+            add_masked(dst + k,
+                       _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, index, mask, 4),
+                       mask);
+        }
+        return false;
+    }
+    add8(dst + k, _mm256_i32gather_epi32(base, index, 4));
+    return true;
+}
+
 QM_SW_AVX2 void fill_add_avx2(const Span* spans, int count, const SpanSource& src) {
     const __m256i c = _mm256_set1_epi32(static_cast<int>(src.colour));
     for (const Span* s = spans; s != spans + count; ++s) {
@@ -166,8 +184,7 @@ QM_SW_AVX2 void fill_add_avx2(const Span* spans, int count, const SpanSource& sr
     }
 }
 
-// Eight texel indices computed at once, one gather, one add; the last, partial group masks its
-// gather, load and store, so nothing past the span is touched.
+// Eight texel indices computed at once, one gather, one add.
 QM_SW_AVX2 void texture_add_avx2(const Span* spans, int count, const SpanSource& src) {
     const __m256i laneU = lane_steps(src.du), laneV = lane_steps(src.dv);
     const __m256i stepU = times8(src.du), stepV = times8(src.dv);
@@ -176,21 +193,10 @@ QM_SW_AVX2 void texture_add_avx2(const Span* spans, int count, const SpanSource&
     for (const Span* s = spans; s != spans + count; ++s) {
         __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(s->u), laneU);
         __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(s->v), laneV);
-        int k = 0;
-        for (;; k += 8) {
+        for (int k = 0;; k += 8) {
             const __m256i index = _mm256_add_epi32(
                 _mm256_mullo_epi32(_mm256_srai_epi32(uu, 16), stride), _mm256_srai_epi32(vv, 16));
-            if (k + 8 > s->n) {
-                if (k < s->n) {
-                    const __m256i mask = first_lanes(s->n - k);
-                    add_masked(
-                        s->dst + k,
-                        _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, index, mask, 4),
-                        mask);
-                }
-                break;
-            }
-            add8(s->dst + k, _mm256_i32gather_epi32(base, index, 4));
+            if (!gather_add_group(s->dst, k, s->n, base, index)) break;
             uu = _mm256_add_epi32(uu, stepU);
             vv = _mm256_add_epi32(vv, stepV);
         }
@@ -202,20 +208,8 @@ QM_SW_AVX2 void column_add_avx2(const Span* spans, int count, const SpanSource& 
     const int* base = reinterpret_cast<const int*>(src.table);
     for (const Span* s = spans; s != spans + count; ++s) {
         __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(s->v), laneV);
-        int k = 0;
-        for (;; k += 8) {
-            const __m256i index = _mm256_srai_epi32(vv, 16);
-            if (k + 8 > s->n) {
-                if (k < s->n) {
-                    const __m256i mask = first_lanes(s->n - k);
-                    add_masked(
-                        s->dst + k,
-                        _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, index, mask, 4),
-                        mask);
-                }
-                break;
-            }
-            add8(s->dst + k, _mm256_i32gather_epi32(base, index, 4));
+        for (int k = 0;; k += 8) {
+            if (!gather_add_group(s->dst, k, s->n, base, _mm256_srai_epi32(vv, 16))) break;
             vv = _mm256_add_epi32(vv, stepV);
         }
     }

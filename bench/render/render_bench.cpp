@@ -127,22 +127,30 @@ struct Result {
     double best = 0;     // fastest frame
 };
 
+// Median frame of one of our renderers drawing the scene: clear, additive 0.7, every fan from
+// sprite 0, flush, then `finish`.
+template <class Finish>
+double time_scene(Renderer& r, const Scene& s, const Image& texture, Finish finish) {
+    r.set_texture(0, &texture);
+    Blend add;
+    add.mode = BlendMode::Add;
+    add.weight = 0.7f;
+    return time_frames([&] {
+        r.clear();
+        r.set_blend(add);
+        for (const Fan& f : s.fans) r.draw_fan(f.data(), int(f.size()), 0);
+        r.flush();
+        finish();
+    });
+}
+
 Result run_ours(const Scene& s, const Image& texture) {
     HeadlessPlatform platform;
     auto r = make_software_renderer();
     std::string error;
     platform.open(ScreenRequest(), error);
     if (!r->init(platform, kWidth, kHeight, error)) return {};
-    r->set_texture(0, &texture);
-    Blend add;
-    add.mode = BlendMode::Add;
-    add.weight = 0.7f;
-    const double t = time_frames([&] {
-        r->clear();
-        r->set_blend(add);
-        for (const Fan& f : s.fans) r->draw_fan(f.data(), int(f.size()), 0);
-        r->flush();
-    });
+    const double t = time_scene(*r, s, texture, [] {});
     return {true, t, g_best};
 }
 
@@ -157,17 +165,8 @@ Result run_gl(const Scene& s, const Image& texture) {
         std::printf("  (OpenGL renderer unavailable: %s)\n", error.c_str());
         return {};
     }
-    r->set_texture(0, &texture);
-    Blend add;
-    add.mode = BlendMode::Add;
-    add.weight = 0.7f;
-    const double t = time_frames([&] {
-        r->clear();
-        r->set_blend(add);
-        for (const Fan& f : s.fans) r->draw_fan(f.data(), int(f.size()), 0);
-        r->flush();
-        glFinish();
-    });
+    // glFinish: a frame counts once the driver has drawn it, not when it is queued.
+    const double t = time_scene(*r, s, texture, [] { glFinish(); });
     Result res{true, t, g_best};
     r->shutdown();
     platform.close();
