@@ -10,6 +10,8 @@
 // VL; or off x86) nothing is drawn here and the span path takes every polygon.
 #include "runtime/sw_block.h"
 
+#include <algorithm>
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define QM_SW_X86 1
@@ -27,15 +29,9 @@ bool g_enabled = true;
 constexpr i64 kMaxColumns = 64;              // four groups of sixteen; wider: the span path
 constexpr i64 kMaxEdgeDelta = i64(1) << 19;  // |dx|, |dy| below this keep 256 |d| in 32 bits
 
-// floor(a / b) for b > 0.
-i64 floor_div(i64 a, i64 b) {
-    i64 q = a / b;
-    if (a % b != 0 && a < 0) --q;
-    return q;
-}
-
-bool fits_i32(i64 v) {
-    return v >= -(i64(1) << 31) && v < (i64(1) << 31);
+// floor(a / 256): an arithmetic shift, which the compilers we build with give for signed values.
+i64 floor_div256(i64 a) {
+    return a >> 8;
 }
 
 #define QM_SW_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl")))
@@ -59,6 +55,25 @@ QM_SW_AVX512 __m512i column_part(const std::uint32_t* column, int length, int fr
                                     column + from);
 }
 
+// table[index[k]] for the eight lanes, by scalar loads: on the AVX-512 machine we measure on,
+// eight loads and inserts take 40 % of the time of one eight-lane gather.
+QM_SW_AVX512 inline __m256i fetch8(const int* table, __m256i index) {
+    const __m128i lo = _mm256_castsi256_si128(index), hi = _mm256_extracti128_si256(index, 1);
+    const std::uint64_t a = std::uint64_t(_mm_cvtsi128_si64(lo));
+    const std::uint64_t b = std::uint64_t(_mm_extract_epi64(lo, 1));
+    const std::uint64_t c = std::uint64_t(_mm_cvtsi128_si64(hi));
+    const std::uint64_t d = std::uint64_t(_mm_extract_epi64(hi, 1));
+    __m128i r0 = _mm_cvtsi32_si128(table[std::uint32_t(a)]);
+    r0 = _mm_insert_epi32(r0, table[a >> 32], 1);
+    r0 = _mm_insert_epi32(r0, table[std::uint32_t(b)], 2);
+    r0 = _mm_insert_epi32(r0, table[b >> 32], 3);
+    __m128i r1 = _mm_cvtsi32_si128(table[std::uint32_t(c)]);
+    r1 = _mm_insert_epi32(r1, table[c >> 32], 1);
+    r1 = _mm_insert_epi32(r1, table[std::uint32_t(d)], 2);
+    r1 = _mm_insert_epi32(r1, table[d >> 32], 3);
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(r0), r1, 1);
+}
+
 // The covered pixels of rows j0..j1, blended; the columns cx0..cx1 are at most 64. C[k] is E_k
 // at (cx0, j0), A[k] and B[k] its steps per pixel across and per row down. The caller has checked
 // that E_k at every pixel of these rows and of columns cx0 .. cx0 + 16 ceil((cx1 - cx0 + 1) / 16)
@@ -80,23 +95,24 @@ QM_SW_AVX512 void draw_rows(const Target& t, const std::int32_t* C, const std::i
     }
     __mmask16 valid[4] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
     valid[groups - 1] = __mmask16((2u << ((cx1 - cx0) % 16)) - 1);
-    const __m512i laneV = _mm512_mullo_epi32(lane, _mm512_set1_epi32(s.dv));
+    const __m512i laneV = _mm512_mullo_epi32(lane, _mm512_set1_epi32(s.steps.dv));
     const __m512i stepV =
-        _mm512_set1_epi32(static_cast<int>(16u * static_cast<std::uint32_t>(s.dv)));
+        _mm512_set1_epi32(static_cast<int>(16u * static_cast<std::uint32_t>(s.steps.dv)));
     const __m256i lane8 = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i laneU8 = _mm256_mullo_epi32(lane8, _mm256_set1_epi32(s.du));
-    const __m256i laneV8 = _mm256_mullo_epi32(lane8, _mm256_set1_epi32(s.dv));
+    const __m256i laneU8 = _mm256_mullo_epi32(lane8, _mm256_set1_epi32(s.steps.du));
+    const __m256i laneV8 = _mm256_mullo_epi32(lane8, _mm256_set1_epi32(s.steps.dv));
     const __m256i stepU8 =
-        _mm256_set1_epi32(static_cast<int>(8u * static_cast<std::uint32_t>(s.du)));
+        _mm256_set1_epi32(static_cast<int>(8u * static_cast<std::uint32_t>(s.steps.du)));
     const __m256i stepV8 =
-        _mm256_set1_epi32(static_cast<int>(8u * static_cast<std::uint32_t>(s.dv)));
+        _mm256_set1_epi32(static_cast<int>(8u * static_cast<std::uint32_t>(s.steps.dv)));
     const __m256i stride8 = _mm256_set1_epi32(s.stride);
     const int* table = reinterpret_cast<const int*>(s.table);
     const __m512i colour = _mm512_set1_epi32(static_cast<int>(s.colour));
     const __m512i upper = _mm512_set1_epi32(32);
     __m512i c0 = _mm512_setzero_si512(), c1 = c0, c2 = c0, c3 = c0;
     if constexpr (F == Fetch::Column) {
-        const std::uint32_t* column = s.table + std::size_t(s.U0 >> 32) * std::size_t(s.stride);
+        const std::uint32_t* column =
+            s.table + std::size_t(s.steps.U0 >> 32) * std::size_t(s.stride);
         c0 = column_part(column, s.stride, 0), c1 = column_part(column, s.stride, 16);
         c2 = column_part(column, s.stride, 32), c3 = column_part(column, s.stride, 48);
     }
@@ -121,8 +137,8 @@ QM_SW_AVX512 void draw_rows(const Target& t, const std::int32_t* C, const std::i
             // Gathers of eight from i0 on, as the span's: as few as the run needs. The run is
             // one stretch of set bits (the polygon is convex), so each group's mask is its
             // next eight bits.
-            const i64 us = (s.U0 + j * s.Uy + i0 * s.Ux) >> 16;
-            const i64 vs = (s.V0 + j * s.Vy + i0 * s.Vx) >> 16;
+            const i64 us = (s.steps.U0 + j * s.steps.Uy + i0 * s.steps.Ux) >> 16;
+            const i64 vs = (s.steps.V0 + j * s.steps.Vy + i0 * s.steps.Vx) >> 16;
             __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(us)), laneU8);
             __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(vs)), laneV8);
             std::uint32_t* d = t.pixels + std::size_t(j) * std::size_t(t.width) + i0;
@@ -131,8 +147,7 @@ QM_SW_AVX512 void draw_rows(const Target& t, const std::int32_t* C, const std::i
                 const __m256i index =
                     _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(uu, 16), stride8),
                                      _mm256_srai_epi32(vv, 16));
-                const __m256i src =
-                    _mm256_mmask_i32gather_epi32(_mm256_setzero_si256(), m8, index, table, 4);
+                const __m256i src = fetch8(table, _mm256_maskz_mov_epi32(m8, index));
                 _mm256_mask_storeu_epi32(d, m8,
                                          _mm256_adds_epu8(_mm256_maskz_loadu_epi32(m8, d), src));
                 uu = _mm256_add_epi32(uu, stepU8);
@@ -145,7 +160,7 @@ QM_SW_AVX512 void draw_rows(const Target& t, const std::int32_t* C, const std::i
         std::uint32_t* d = t.pixels + std::size_t(j) * std::size_t(t.width) + i0;
         __m512i vv = _mm512_setzero_si512();
         if constexpr (F == Fetch::Column) {
-            const i64 vs = (s.V0 + j * s.Vy + i0 * s.Vx) >> 16;
+            const i64 vs = (s.steps.V0 + j * s.steps.Vy + i0 * s.steps.Vx) >> 16;
             vv = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(vs)), laneV);
         }
         for (std::uint64_t run = all >> skip; run; run >>= 16) {
@@ -171,51 +186,51 @@ QM_SW_AVX512 void draw_rows(const Target& t, const std::int32_t* C, const std::i
 bool draw_block_add(const Target& target, const std::int64_t* x, const std::int64_t* y, int n,
                     std::int64_t j0, std::int64_t j1, const BlockSource& source) {
 #if QM_SW_X86
-    if (!g_enabled || n < 3 || n > 4 || !has_avx512()) return false;
-    i64 minX = x[0], maxX = x[0];
+    if (n < 3 || n > 4 || !block_rasteriser_available()) return false;
+    i64 minX = x[0], maxX = x[0], minY = y[0], maxY = y[0];
     for (int k = 1; k < n; ++k) {
         minX = x[k] < minX ? x[k] : minX;
         maxX = x[k] > maxX ? x[k] : maxX;
+        minY = y[k] < minY ? y[k] : minY;
+        maxY = y[k] > maxY ? y[k] : maxY;
     }
     // Columns whose centre 256 i + 128 lies in [minX, maxX], on the frame.
-    i64 cx0 = -floor_div(-(minX - 128), 256);
-    i64 cx1 = floor_div(maxX - 128, 256);
+    i64 cx0 = -floor_div256(-(minX - 128));
+    i64 cx1 = floor_div256(maxX - 128);
     cx0 = cx0 < 0 ? 0 : cx0;
     cx1 = cx1 > target.width - 1 ? target.width - 1 : cx1;
     if (cx0 > cx1) return true;  // no centre inside: nothing is covered
     if (cx1 - cx0 >= kMaxColumns) return false;
     const i64 lastColumn = cx0 + 16 * ((cx1 - cx0) / 16 + 1) - 1;  // of the lanes evaluated
-    // E_k is linear in (i, j), so over the evaluated rectangle of pixels (columns cx0 ..
-    // lastColumn, rows j0 .. j1) it is largest and smallest at the corners: when the four
-    // corner values fit in 32 bits, every lane value the row loop forms does (steps past the
-    // rectangle wrap, which lanes may, and are never used).
+    // Every lane value the row loop forms must fit in 32 bits (steps past the evaluated
+    // rectangle of columns cx0 .. lastColumn and rows j0 .. j1 wrap, which lanes may, and are
+    // never used). Over that rectangle a centre lies within Dx of every vertex across and Dy
+    // down, and every edge spans at most the bounding box (Wx, Wy), so
+    // |E_k| <= Dx Wy + Dy Wx + 1 bounds all four edges at once.
+    const i64 Wx = maxX - minX, Wy = maxY - minY;
+    if (Wx >= kMaxEdgeDelta || Wy >= kMaxEdgeDelta) return false;
+    const i64 left = 256 * cx0 + 128, right = 256 * lastColumn + 128;
+    const i64 top = 256 * j0 + 128, bottom = 256 * j1 + 128;
+    const i64 Dx =
+        std::max(std::max(right - minX, maxX - left), std::max(minX - left, left - maxX));
+    const i64 Dy = std::max(std::max(bottom - minY, maxY - top), std::max(minY - top, top - maxY));
+    if (Dx * Wy + Dy * Wx + 1 >= (i64(1) << 31)) return false;
     std::int32_t A[4], B[4], C[4];
     for (int k = 0; k < 4; ++k) {
         A[k] = B[k] = C[k] = 0;  // missing and horizontal edges: E = 0, always inside
         if (k >= n) continue;
         const int b = k + 1 < n ? k + 1 : 0;
         const i64 dx = x[b] - x[k], dy = y[b] - y[k];
-        if (dy == 0) continue;  // the rows j0..j1 already obey it
-        if (!(dx < kMaxEdgeDelta && dx > -kMaxEdgeDelta && dy < kMaxEdgeDelta &&
-              dy > -kMaxEdgeDelta)) {
-            return false;
-        }
+        if (dy == 0) continue;            // the rows j0..j1 already obey it
         const i64 bias = dy < 0 ? 1 : 0;  // right edges: strictly inside
-        auto E = [&](i64 i, i64 j) {
-            return (256 * i + 128 - x[k]) * dy - (256 * j + 128 - y[k]) * dx - bias;
-        };
-        if (!(fits_i32(E(cx0, j0)) && fits_i32(E(lastColumn, j0)) && fits_i32(E(cx0, j1)) &&
-              fits_i32(E(lastColumn, j1)))) {
-            return false;
-        }
         A[k] = std::int32_t(256 * dy);
         B[k] = std::int32_t(-256 * dx);
-        C[k] = std::int32_t(E(cx0, j0));
+        C[k] = std::int32_t((left - x[k]) * dy - (top - y[k]) * dx - bias);
     }
     const int c0 = int(cx0), c1 = int(cx1), r0 = int(j0), r1 = int(j1);
     if (!source.table) {
         draw_rows<Fetch::Colour>(target, C, A, B, c0, c1, r0, r1, source);
-    } else if (source.Ux == 0 && source.Uy == 0 && source.stride <= 64) {
+    } else if (source.steps.Ux == 0 && source.steps.Uy == 0 && source.stride <= 64) {
         draw_rows<Fetch::Column>(target, C, A, B, c0, c1, r0, r1, source);
     } else {
         draw_rows<Fetch::Texture>(target, C, A, B, c0, c1, r0, r1, source);
@@ -223,6 +238,14 @@ bool draw_block_add(const Target& target, const std::int64_t* x, const std::int6
     return true;
 #else
     (void)target, (void)x, (void)y, (void)n, (void)j0, (void)j1, (void)source;
+    return false;
+#endif
+}
+
+bool block_rasteriser_available() {
+#if QM_SW_X86
+    return g_enabled && has_avx512();
+#else
     return false;
 #endif
 }

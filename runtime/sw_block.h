@@ -15,6 +15,14 @@
 
 namespace sw {
 
+// Texel positions of a polygon in fixed point: u at pixel (i, j) is (U0 + j Uy + i Ux) >> 16 in
+// 16.16, from 32.32 planes, and du is the 16.16 step along a row; v likewise.
+struct TexelSteps {
+    std::int64_t U0 = 0, Ux = 0, Uy = 0, V0 = 0, Vx = 0, Vy = 0;
+    std::int32_t du = 0;
+    std::int32_t dv = 0;
+};
+
 // What a block-drawn polygon adds to its pixels. Textured (table not null): pixel (i, j) of a
 // row whose first covered pixel is i0 takes table[(u >> 16) * stride + (v >> 16)] with
 // u = ((U0 + j Uy + i0 Ux) >> 16) + (i - i0) du, and v likewise: the texels of the span loops.
@@ -23,9 +31,7 @@ struct BlockSource {
     std::uint32_t colour = 0;              // untextured: the blend-ready source
     const std::uint32_t* table = nullptr;  // textured: blend-ready texels, column by column
     std::int32_t stride = 0;               // entries per table column
-    std::int32_t du = 0;
-    std::int32_t dv = 0;
-    std::int64_t U0 = 0, Ux = 0, Uy = 0, V0 = 0, Vx = 0, Vy = 0;  // 32.32 planes
+    TexelSteps steps;
 };
 
 // Adds the convex polygon with the n (3 or 4) counter-clockwise vertices (x[k], y[k]) in 1/256
@@ -35,6 +41,9 @@ struct BlockSource {
 // AVX-512, switched off, a bounding box over 64 pixels wide, or edge values beyond 32 bits.
 bool draw_block_add(const Target& target, const std::int64_t* x, const std::int64_t* y, int n,
                     std::int64_t j0, std::int64_t j1, const BlockSource& source);
+
+// Whether the block rasteriser runs here (AVX-512) and is switched on.
+bool block_rasteriser_available();
 
 // Switches the block rasteriser on (the default) or off, so tests can hold it against the span
 // path.

@@ -48,11 +48,9 @@ i64 snap(double v) {
     return static_cast<i64>((v * 256.0 + kRound) - kRound);
 }
 
-// floor(a / b) for b > 0.
-i64 floor_div(i64 a, i64 b) {
-    i64 q = a / b;
-    if (a % b != 0 && a < 0) --q;
-    return q;
+// floor(a / 256): an arithmetic shift, which the compilers we build with give for signed values.
+i64 floor_div256(i64 a) {
+    return a >> 8;
 }
 
 // q = floor(a / d) and r = a - q d (0 <= r < d) for d > 0, |a| < 2^52, d < 2^52, through the
@@ -105,9 +103,10 @@ struct PlaneBasis {
     }
 };
 
-// v rounded to the nearest integer (halves away from zero); |v| < 2^62.
+// v rounded to the nearest integer (halves away from zero); |v| < 2^62. Branch-free: the signs
+// of texture steps follow the strokes' directions, which no predictor guesses.
 i64 round_i64(double v) {
-    return static_cast<i64>(v < 0 ? v - 0.5 : v + 0.5);
+    return static_cast<i64>(v + std::copysign(0.5, v));
 }
 
 // Texel index along an axis of `size` texels: floor(t), clamped; a coordinate that is not a
@@ -136,13 +135,12 @@ struct Shader {
     const std::uint32_t* table = nullptr;  // Textured: blend-ready texels, column by column
     Plane u, v;                            // texel coordinates
     Plane r, g, b;                         // Smooth: colour channels, 0..255
-    // Textured, when `stepped`: u and v at pixel (i, j) are (U0 + j Uy + i Ux) >> 16 in 16.16
-    // fixed point, from 32.32 planes; a span whose first and last texel lie inside the image
-    // (the steps are linear) needs no clamping.
+    // Textured, when `stepped`: texel positions in fixed point (`steps`); a span whose first
+    // and last texel lie inside the image (the steps are linear) needs no clamping.
     bool stepped = false;
     bool constantU = false;  // u does not change over the polygon (a stroke's body)
     bool inside = false;     // every span's texels provably lie inside the image (see make_shader)
-    i64 U0 = 0, Ux = 0, Uy = 0, V0 = 0, Vx = 0, Vy = 0;
+    TexelSteps steps;
     std::uint64_t uLimit = 0, vLimit = 0;  // image width and height << 16
 
     std::uint32_t* row(int j) const {
@@ -153,8 +151,10 @@ struct Shader {
     // lie outside the image, so it needs the clamped loop.
     bool step_span(int j, int i0, int i1, Span& out) const {
         const int n = i1 - i0 + 1;
-        const i64 us = (U0 + j * Uy + i0 * Ux) >> 16, vs = (V0 + j * Vy + i0 * Vx) >> 16;
-        const i64 ue = us + i64(n - 1) * source.du, ve = vs + i64(n - 1) * source.dv;
+        const TexelSteps& t = steps;
+        const i64 us = (t.U0 + j * t.Uy + i0 * t.Ux) >> 16,
+                  vs = (t.V0 + j * t.Vy + i0 * t.Vx) >> 16;
+        const i64 ue = us + i64(n - 1) * t.du, ve = vs + i64(n - 1) * t.dv;
         if (!(std::uint64_t(us) < uLimit && std::uint64_t(ue) < uLimit &&
               std::uint64_t(vs) < vLimit && std::uint64_t(ve) < vLimit)) {
             return false;
@@ -165,8 +165,9 @@ struct Shader {
 
     // The span of a polygon whose texels all lie inside the image, in 16.16 texel positions.
     Span inside_span(int j, int i0, int i1) const {
-        return Span{row(j) + i0, i1 - i0 + 1, std::int32_t((U0 + j * Uy + i0 * Ux) >> 16),
-                    std::int32_t((V0 + j * Vy + i0 * Vx) >> 16)};
+        const TexelSteps& t = steps;
+        return Span{row(j) + i0, i1 - i0 + 1, std::int32_t((t.U0 + j * t.Uy + i0 * t.Ux) >> 16),
+                    std::int32_t((t.V0 + j * t.Vy + i0 * t.Vx) >> 16)};
     }
 
     // Any texel coordinates: evaluated in doubles, each texel clamped to the image.
@@ -290,8 +291,8 @@ bool row_range(const Fixed* p, int n, const Target& t, i64& j0, i64& j1) {
         const Fixed& b = p[k + 1 < n ? k + 1 : 0];
         if (a.y == b.y && b.x > a.x) bottomEdge = true;
     }
-    j0 = -floor_div(-(minY - 128), 256);
-    j1 = floor_div(maxY - 128, 256);
+    j0 = -floor_div256(-(minY - 128));
+    j1 = floor_div256(maxY - 128);
     if (bottomEdge && j1 * 256 + 128 == maxY) --j1;
     j0 = j0 < 0 ? 0 : j0;
     j1 = j1 > t.height - 1 ? t.height - 1 : j1;
@@ -346,26 +347,29 @@ void rasterise(const Fixed* p, int n, const Target& t, const EmitSpan& span) {
     }
 }
 
+// Draws the convex polygon on the block rasteriser when it takes it; false, with nothing drawn,
+// when the span path must.
+bool draw_block(const Fixed* p, int n, const Target& t, const BlockSource& source) {
+    i64 j0 = 0, j1 = 0;
+    if (!row_range(p, n, t, j0, j1)) return true;  // no row: nothing to draw
+    i64 xs[4], ys[4];
+    for (int k = 0; k < n; ++k) xs[k] = p[k].x, ys[k] = p[k].y;
+    return draw_block_add(t, xs, ys, n, j0, j1, source);
+}
+
 // Rasterises the polygon with the shader's own span loop. A polygon's spans lie on different
 // rows, so drawing the clamped ones at once and the others a batch later keeps the picture.
 void shade(const Fixed* p, int n, const Shader& s) {
     if (s.op.mode == BlendMode::Add && n <= 4 &&
         (s.kind == Shader::Kind::Flat || (s.kind == Shader::Kind::Textured && s.inside))) {
-        i64 j0 = 0, j1 = 0;
-        if (!row_range(p, n, s.target, j0, j1)) return;
-        i64 xs[4], ys[4];
-        for (int k = 0; k < n; ++k) xs[k] = p[k].x, ys[k] = p[k].y;
         BlockSource block;
         block.colour = s.source.colour;
         if (s.kind == Shader::Kind::Textured) {
             block.table = s.table;
             block.stride = s.texture->height;
-            block.du = s.source.du;
-            block.dv = s.source.dv;
-            block.U0 = s.U0, block.Ux = s.Ux, block.Uy = s.Uy;
-            block.V0 = s.V0, block.Vx = s.Vx, block.Vy = s.Vy;
+            block.steps = s.steps;
         }
-        if (draw_block_add(s.target, xs, ys, n, j0, j1, block)) return;
+        if (draw_block(p, n, s.target, block)) return;
     }
     switch (s.kind) {
         case Shader::Kind::Flat: {
@@ -457,11 +461,55 @@ bool finite(const PolyVertex& v) {
     return std::isfinite(v.x) && std::isfinite(v.y);
 }
 
-// The shading of the polygon with corners A, B, C (not collinear), the colour of all three
-// when `uniform`.
+// The fixed-point texel stepping of the planes u and v over `texture`, when every quantity
+// fits: 32.32 planes within 2^62 for coordinates in the guard square, and 16.16 texel positions
+// and steps below 2^30 and 2^29. False when they do not.
+bool make_steps(const Plane& u, const Plane& v, const Texture& texture, TexelSteps& out) {
+    const double c0u = u.at(0.5, 0.5), c0v = v.at(0.5, 0.5);
+    // Tested whole: a predictor gains nothing on conditions that almost never fail.
+    const bool fits = (texture.width <= kMaxFixedTexture) & (texture.height <= kMaxFixedTexture) &
+                      (std::fabs(u.a) < kMaxFixedStep) & (std::fabs(u.b) < kMaxFixedStep) &
+                      (std::fabs(v.a) < kMaxFixedStep) & (std::fabs(v.b) < kMaxFixedStep) &
+                      (std::fabs(c0u) < kMaxFixedOrigin) & (std::fabs(c0v) < kMaxFixedOrigin);
+    if (!fits) return false;
+    const double k32 = 4294967296.0;
+    out.U0 = round_i64(c0u * k32);
+    out.Ux = round_i64(u.a * k32);
+    out.Uy = round_i64(u.b * k32);
+    out.V0 = round_i64(c0v * k32);
+    out.Vx = round_i64(v.a * k32);
+    out.Vy = round_i64(v.b * k32);
+    out.du = std::int32_t((out.Ux + 32768) >> 16);
+    out.dv = std::int32_t((out.Vx + 32768) >> 16);
+    return true;
+}
+
+// Whether every covered pixel of the stepped polygon with these corners takes a texel inside the
+// image. Every covered pixel centre lies in the snapped polygon, within 1/512 pixel of the true
+// one in x and in y, so its texel position lies within the corners' range widened by
+// (|d/dx| + |d/dy|) / 512, plus the quad's plane tolerance (1e-4), the 32.32 and 16.16
+// roundings (< 2^-15) and the rounding of the step, at most 2^-17 a pixel along a row. When
+// that widened range stays inside the image, no span needs a check.
+bool texels_inside(const Plane& u, const Plane& v, const Texture& texture, const Target& target,
+                   const PolyVertex* const* corners, int n) {
+    const double rounding = 0.001 + target.width / 131072.0;
+    const double mu = (std::fabs(u.a) + std::fabs(u.b)) / 512.0 + rounding;
+    const double mv = (std::fabs(v.a) + std::fabs(v.b)) / 512.0 + rounding;
+    const double uEnd = texture.width - mu, vEnd = texture.height - mv;
+    bool inside = true;
+    for (int k = 0; k < n; ++k) {
+        const PolyVertex& c = *corners[k];
+        inside &= (c.tx >= mu) & (c.tx <= uEnd) & (c.ty >= mv) & (c.ty <= vEnd);
+    }
+    return inside;
+}
+
+// The shading of the polygon with the given corners, the first three not collinear and giving
+// `basis`; u and v are its texel planes when it is textured. All corners have the colour of
+// the first when `uniform`.
 Shader make_shader(const Target& target, const BlendOp& op, const Texture* texture,
                    SourceTables& tables, const PolyVertex* const* corners, int n, bool uniform,
-                   bool guarded) {
+                   bool guarded, const PlaneBasis& basis, const Plane& u, const Plane& v) {
     const PolyVertex& A = *corners[0];
     const PolyVertex& B = *corners[1];
     const PolyVertex& C = *corners[2];
@@ -469,11 +517,8 @@ Shader make_shader(const Target& target, const BlendOp& op, const Texture* textu
     s.target = target;
     s.op = op;
     s.texture = texture;
-    const PlaneBasis basis(A, B, C);
-    if (texture) {
-        s.u = basis.plane(A.tx, B.tx, C.tx);
-        s.v = basis.plane(A.ty, B.ty, C.ty);
-    }
+    s.u = u;
+    s.v = v;
     if (!uniform) {
         s.kind = Shader::Kind::Smooth;
         s.r = basis.plane(channel(A.colour, 0), channel(B.colour, 0), channel(C.colour, 0));
@@ -491,47 +536,21 @@ Shader make_shader(const Target& target, const BlendOp& op, const Texture* textu
     }
     s.kind = Shader::Kind::Textured;
     s.table = tables.get(*texture, tint, op);
-    // Fixed-point stepping when every quantity fits: 32.32 planes within 2^62 for coordinates
-    // in the guard square, and 16.16 texel positions and steps below 2^30 and 2^29.
-    const double c0u = s.u.at(0.5, 0.5), c0v = s.v.at(0.5, 0.5);
-    s.stepped = guarded && texture->width <= kMaxFixedTexture &&
-                texture->height <= kMaxFixedTexture && std::fabs(s.u.a) < kMaxFixedStep &&
-                std::fabs(s.u.b) < kMaxFixedStep && std::fabs(s.v.a) < kMaxFixedStep &&
-                std::fabs(s.v.b) < kMaxFixedStep && std::fabs(c0u) < kMaxFixedOrigin &&
-                std::fabs(c0v) < kMaxFixedOrigin;
+    s.stepped = guarded && make_steps(u, v, *texture, s.steps);
     if (s.stepped) {
-        const double k32 = 4294967296.0;
-        s.U0 = round_i64(c0u * k32);
-        s.Ux = round_i64(s.u.a * k32);
-        s.Uy = round_i64(s.u.b * k32);
-        s.V0 = round_i64(c0v * k32);
-        s.Vx = round_i64(s.v.a * k32);
-        s.Vy = round_i64(s.v.b * k32);
-        s.source.du = std::int32_t((s.Ux + 32768) >> 16);
-        s.source.dv = std::int32_t((s.Vx + 32768) >> 16);
+        s.source.du = s.steps.du;
+        s.source.dv = s.steps.dv;
         s.source.w8 = op.w8;
         s.uLimit = std::uint64_t(texture->width) << 16;
         s.vLimit = std::uint64_t(texture->height) << 16;
-        // Every covered pixel centre lies in the snapped polygon, within 1/512 pixel of the true
-        // one in x and in y, so its texel position lies within the corners' range widened by
-        // (|d/dx| + |d/dy|) / 512, plus the quad's plane tolerance (1e-4), the 32.32 and 16.16
-        // roundings (< 2^-15) and the rounding of the step, at most 2^-17 a pixel along a row.
-        // When that widened range stays inside the image, no span needs a check.
-        const double rounding = 0.001 + target.width / 131072.0;
-        const double mu = (std::fabs(s.u.a) + std::fabs(s.u.b)) / 512.0 + rounding;
-        const double mv = (std::fabs(s.v.a) + std::fabs(s.v.b)) / 512.0 + rounding;
-        s.inside = true;
-        for (int k = 0; k < n; ++k) {
-            const PolyVertex& c = *corners[k];
-            s.inside = s.inside && c.tx >= mu && c.tx <= texture->width - mu && c.ty >= mv &&
-                       c.ty <= texture->height - mv;
-        }
+        s.inside = texels_inside(u, v, *texture, target, corners, n);
         const SpanLoops loops = span_loops_for(op.mode);
         // A body samples one column: its spans read the column alone.
-        s.constantU = s.Ux == 0 && s.Uy == 0 && std::uint64_t(s.U0 >> 16) < s.uLimit;
+        s.constantU =
+            s.steps.Ux == 0 && s.steps.Uy == 0 && std::uint64_t(s.steps.U0 >> 16) < s.uLimit;
         if (s.constantU) {
             s.loop = loops.column;
-            s.source.table = s.table + std::size_t(s.U0 >> 32) * std::size_t(texture->height);
+            s.source.table = s.table + std::size_t(s.steps.U0 >> 32) * std::size_t(texture->height);
             s.source.stride = texture->height;
         } else {
             s.loop = loops.texture;
@@ -540,6 +559,14 @@ Shader make_shader(const Target& target, const BlendOp& op, const Texture* textu
         }
     }
     return s;
+}
+
+// The texel planes of a polygon whose first three corners give `basis` (left unset untextured).
+void texel_planes(const Texture* texture, const PolyVertex& A, const PolyVertex& B,
+                  const PolyVertex& C, const PlaneBasis& basis, Plane& u, Plane& v) {
+    if (!texture) return;
+    u = basis.plane(A.tx, B.tx, C.tx);
+    v = basis.plane(A.ty, B.ty, C.ty);
 }
 
 void draw_triangle(const Target& target, const BlendOp& op, const Texture* texture,
@@ -556,44 +583,78 @@ void draw_triangle(const Target& target, const BlendOp& op, const Texture* textu
         if (turn(p[0], p[1], p[2]) <= 0) return;  // flat or turned over once snapped
     }
     const bool uniform = A.colour == B.colour && B.colour == C.colour;
-    const Shader shader = make_shader(target, op, texture, tables, v, 3, uniform, guarded);
+    const PlaneBasis basis(A, B, C);
+    Plane u, v2;
+    texel_planes(texture, A, B, C, basis, u, v2);
+    const Shader shader =
+        make_shader(target, op, texture, tables, v, 3, uniform, guarded, basis, u, v2);
     draw_convex(v, 3, guarded ? p : nullptr, shader);
+}
+
+// An additive quadrilateral in the guard square straight onto the block rasteriser, without a
+// shader: one colour, or stepped texels that all lie inside the image. False, with nothing
+// drawn, when it needs the general path.
+bool draw_quad_block(const Target& target, const BlendOp& op, const Texture* texture,
+                     SourceTables& tables, const PolyVertex* const* corners, const Fixed* p,
+                     const Plane& u, const Plane& v) {
+    const std::uint32_t tint = packed_to_pixel(corners[0]->colour);
+    BlockSource source;
+    if (!texture) {
+        source.colour = prepare_source(op, tint);
+        return draw_block(p, 4, target, source);
+    }
+    if (!make_steps(u, v, *texture, source.steps) ||
+        !texels_inside(u, v, *texture, target, corners, 4)) {
+        return false;
+    }
+    source.table = tables.get(*texture, tint, op);
+    source.stride = texture->height;
+    return draw_block(p, 4, target, source);
 }
 
 // Draws the fan (V1, V2, V3), (V1, V3, V4) as one quadrilateral when that gives the same
 // pixels; false, with nothing drawn, when it must go triangle by triangle.
 bool draw_quad(const Target& target, const BlendOp& op, const Texture* texture,
                SourceTables& tables, const PolyVertex* q) {
+    // Coordinates in the guard square are finite; others are checked one by one.
+    const bool guarded = in_guard(q[0]) & in_guard(q[1]) & in_guard(q[2]) & in_guard(q[3]);
     for (int k = 0; k < 4; ++k) {
-        if (!finite(q[k]) || q[k].colour != q[0].colour) return false;
+        if (q[k].colour != q[0].colour || (!guarded && !finite(q[k]))) return false;
     }
     auto turnAt = [&](int a, int b, int c) {
         return turn(q[a].x, q[a].y, q[b].x, q[b].y, q[c].x, q[c].y);
     };
     // Both triangles counter-clockwise, and no reflex corner at V1 or V3.
-    if (!(turnAt(0, 1, 2) > 0 && turnAt(0, 2, 3) > 0 && turnAt(3, 0, 1) >= 0 &&
-          turnAt(1, 2, 3) >= 0)) {
+    if (!((turnAt(0, 1, 2) > 0) & (turnAt(0, 2, 3) > 0) & (turnAt(3, 0, 1) >= 0) &
+          (turnAt(1, 2, 3) >= 0))) {
         return false;
     }
     const PolyVertex* v[4] = {&q[0], &q[1], &q[2], &q[3]};
     Fixed p[4];
-    const bool guarded = in_guard(q[0]) && in_guard(q[1]) && in_guard(q[2]) && in_guard(q[3]);
     if (guarded) {
         for (int k = 0; k < 4; ++k) p[k] = Fixed{snap(q[k].x), snap(q[k].y)};
-        if (turn(p[0], p[1], p[2]) <= 0 || turn(p[0], p[2], p[3]) <= 0 ||
-            turn(p[3], p[0], p[1]) < 0 || turn(p[1], p[2], p[3]) < 0) {
+        if ((turn(p[0], p[1], p[2]) <= 0) | (turn(p[0], p[2], p[3]) <= 0) |
+            (turn(p[3], p[0], p[1]) < 0) | (turn(p[1], p[2], p[3]) < 0)) {
             return false;
         }
     }
-    const Shader shader = make_shader(target, op, texture, tables, v, 4, true, guarded);
+    const PlaneBasis basis(q[0], q[1], q[2]);
+    Plane tu, tv;
+    texel_planes(texture, q[0], q[1], q[2], basis, tu, tv);
     // One texture mapping must serve both triangles: V4 must lie on the first one's plane.
     if (texture) {
         const double kTolerance = 1e-4;  // texels
-        if (!(std::fabs(shader.u.at(q[3].x, q[3].y) - q[3].tx) <= kTolerance &&
-              std::fabs(shader.v.at(q[3].x, q[3].y) - q[3].ty) <= kTolerance)) {
+        if (!((std::fabs(tu.at(q[3].x, q[3].y) - q[3].tx) <= kTolerance) &
+              (std::fabs(tv.at(q[3].x, q[3].y) - q[3].ty) <= kTolerance))) {
             return false;
         }
     }
+    if (guarded && op.mode == BlendMode::Add && block_rasteriser_available() &&
+        draw_quad_block(target, op, texture, tables, v, p, tu, tv)) {
+        return true;
+    }
+    const Shader shader =
+        make_shader(target, op, texture, tables, v, 4, true, guarded, basis, tu, tv);
     draw_convex(v, 4, guarded ? p : nullptr, shader);
     return true;
 }
