@@ -74,108 +74,142 @@ QM_SW_AVX512 inline __m256i fetch8(const int* table, __m256i index) {
     return _mm256_inserti128_si256(_mm256_castsi128_si256(r0), r1, 1);
 }
 
+constexpr int kChunkRows = 128;  // rows whose bounds are worked out at once
+
+// The first and last covered column of each of the `rows` rows from j, as offsets from cx0
+// (first > last: none), the columns being cx0 .. cx0 + columns - 1. C[k] is E_k at (cx0, j),
+// A[k] and B[k] its steps per pixel across and per row down (all zero: no edge). For a left edge
+// (A > 0) pixel i is covered from cx0 + ceil(E / -A) on, for a right edge (A < 0) up to
+// cx0 + floor(E / -A). The quotients are taken eight rows at a time in double precision, as
+// E times the reciprocal of -A, moved by 2^-30 away from the integer the rounding goes to. That
+// is exact: a quotient that is not an integer lies at least 1 / |A| >= 2^-27 from one, and below
+// 2^8 the product is within 2^-44 of the true quotient, so neither the error nor the shift
+// crosses an integer; larger quotients are clamped away. Lanes past the last row are never read.
+QM_SW_AVX512 void row_bounds(const std::int32_t* C, const std::int32_t* A, const std::int32_t* B,
+                             int rows, int columns, std::int32_t* first, std::int32_t* last) {
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i rowE[4], rowStep[4];
+    __m512d reciprocal[4];
+    for (int k = 0; k < 4; ++k) {
+        rowE[k] = _mm256_add_epi32(_mm256_set1_epi32(C[k]),
+                                   _mm256_mullo_epi32(lane, _mm256_set1_epi32(B[k])));
+        rowStep[k] = _mm256_set1_epi32(static_cast<int>(8u * static_cast<std::uint32_t>(B[k])));
+        reciprocal[k] = _mm512_set1_pd(A[k] != 0 ? -1.0 / double(A[k]) : 0.0);
+    }
+    const __m512d none = _mm512_set1_pd(-1.0), all = _mm512_set1_pd(double(columns));
+    const __m512d shift = _mm512_set1_pd(1.0 / 1073741824.0);  // 2^-30
+    for (int r = 0; r < rows; r += 8) {
+        __m512d lo = _mm512_setzero_pd(), hi = _mm512_set1_pd(double(columns - 1));
+        for (int k = 0; k < 4; ++k) {
+            const __m512d e = _mm512_maskz_cvtepi32_pd(0xFF, rowE[k]);
+            if (A[k] > 0) {
+                const __m512d q = _mm512_fmsub_pd(e, reciprocal[k], shift);
+                lo = _mm512_maskz_max_pd(
+                    0xFF, lo, _mm512_maskz_roundscale_pd(0xFF, q, _MM_FROUND_TO_POS_INF));
+            } else if (A[k] < 0) {
+                const __m512d q = _mm512_fmadd_pd(e, reciprocal[k], shift);
+                hi = _mm512_maskz_min_pd(
+                    0xFF, hi, _mm512_maskz_roundscale_pd(0xFF, q, _MM_FROUND_TO_NEG_INF));
+            }
+            rowE[k] = _mm256_add_epi32(rowE[k], rowStep[k]);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(first + r),
+                            _mm512_maskz_cvtpd_epi32(0xFF, _mm512_maskz_min_pd(0xFF, lo, all)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(last + r),
+                            _mm512_maskz_cvtpd_epi32(0xFF, _mm512_maskz_max_pd(0xFF, hi, none)));
+    }
+}
+
 // The covered pixels of rows j0..j1, blended; the columns cx0..cx1 are at most 64. C[k] is E_k
 // at (cx0, j0), A[k] and B[k] its steps per pixel across and per row down. The caller has checked
-// that E_k at every pixel of these rows and of columns cx0 .. cx0 + 16 ceil((cx1 - cx0 + 1) / 16)
-// - 1 fits in 32 bits, so the wrapping lane arithmetic gives it exactly. Each row evaluates all
-// its groups of sixteen (a fixed amount of work, no branch on the coverage), takes the run's
-// first pixel i0 from the masks, then draws the run from i0 on as its span would be drawn.
+// that E_k at every pixel of these rows and columns fits in 32 bits, so the wrapping lane
+// arithmetic gives it exactly. The rows' first and last covered pixels are worked out a chunk of
+// rows at a time (row_bounds); each row's run is then drawn from its first pixel i0 as its span
+// would be drawn.
 template <Fetch F>
 QM_SW_AVX512 void draw_rows(const Target& t, const std::int32_t* C, const std::int32_t* A,
                             const std::int32_t* B, int cx0, int cx1, int j0, int j1,
                             const BlockSource& s) {
+    const TexelSteps& st = s.steps;
     const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    const int groups = (cx1 - cx0) / 16 + 1;
-    __m512i rowStart[4], across[4], down[4];
-    for (int k = 0; k < 4; ++k) {
-        rowStart[k] = _mm512_add_epi32(_mm512_set1_epi32(C[k]),
-                                       _mm512_mullo_epi32(lane, _mm512_set1_epi32(A[k])));
-        across[k] = _mm512_set1_epi32(static_cast<int>(16u * static_cast<std::uint32_t>(A[k])));
-        down[k] = _mm512_set1_epi32(B[k]);
-    }
-    __mmask16 valid[4] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
-    valid[groups - 1] = __mmask16((2u << ((cx1 - cx0) % 16)) - 1);
-    const __m512i laneV = _mm512_mullo_epi32(lane, _mm512_set1_epi32(s.steps.dv));
+    const __m512i laneV = _mm512_mullo_epi32(lane, _mm512_set1_epi32(st.dv));
     const __m512i stepV =
-        _mm512_set1_epi32(static_cast<int>(16u * static_cast<std::uint32_t>(s.steps.dv)));
+        _mm512_set1_epi32(static_cast<int>(16u * static_cast<std::uint32_t>(st.dv)));
     const __m256i lane8 = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i laneU8 = _mm256_mullo_epi32(lane8, _mm256_set1_epi32(s.steps.du));
-    const __m256i laneV8 = _mm256_mullo_epi32(lane8, _mm256_set1_epi32(s.steps.dv));
+    const __m256i laneU8 = _mm256_mullo_epi32(lane8, _mm256_set1_epi32(st.du));
+    const __m256i laneV8 = _mm256_mullo_epi32(lane8, _mm256_set1_epi32(st.dv));
     const __m256i stepU8 =
-        _mm256_set1_epi32(static_cast<int>(8u * static_cast<std::uint32_t>(s.steps.du)));
+        _mm256_set1_epi32(static_cast<int>(8u * static_cast<std::uint32_t>(st.du)));
     const __m256i stepV8 =
-        _mm256_set1_epi32(static_cast<int>(8u * static_cast<std::uint32_t>(s.steps.dv)));
+        _mm256_set1_epi32(static_cast<int>(8u * static_cast<std::uint32_t>(st.dv)));
     const __m256i stride8 = _mm256_set1_epi32(s.stride);
     const int* table = reinterpret_cast<const int*>(s.table);
     const __m512i colour = _mm512_set1_epi32(static_cast<int>(s.colour));
     const __m512i upper = _mm512_set1_epi32(32);
     __m512i c0 = _mm512_setzero_si512(), c1 = c0, c2 = c0, c3 = c0;
     if constexpr (F == Fetch::Column) {
-        const std::uint32_t* column =
-            s.table + std::size_t(s.steps.U0 >> 32) * std::size_t(s.stride);
+        const std::uint32_t* column = s.table + std::size_t(st.U0 >> 32) * std::size_t(s.stride);
         c0 = column_part(column, s.stride, 0), c1 = column_part(column, s.stride, 16);
         c2 = column_part(column, s.stride, 32), c3 = column_part(column, s.stride, 48);
     }
-    for (int j = j0; j <= j1; ++j) {
-        __m512i e0 = rowStart[0], e1 = rowStart[1], e2 = rowStart[2], e3 = rowStart[3];
-        for (int k = 0; k < 4; ++k) rowStart[k] = _mm512_add_epi32(rowStart[k], down[k]);
-        std::uint64_t all = 0;  // bit i - cx0: pixel i covered
-        for (int g = 0; g < groups; ++g) {
-            const __mmask16 m = _mm512_mask_cmpge_epi32_mask(
-                valid[g], _mm512_or_si512(_mm512_or_si512(e0, e1), _mm512_or_si512(e2, e3)),
-                _mm512_setzero_si512());
-            all |= std::uint64_t(m) << (16 * g);
-            e0 = _mm512_add_epi32(e0, across[0]);
-            e1 = _mm512_add_epi32(e1, across[1]);
-            e2 = _mm512_add_epi32(e2, across[2]);
-            e3 = _mm512_add_epi32(e3, across[3]);
+    alignas(32) std::int32_t first[kChunkRows], last[kChunkRows];
+    std::int32_t chunkC[4];
+    for (int k = 0; k < 4; ++k) chunkC[k] = C[k];
+    for (int from = j0; from <= j1; from += kChunkRows) {
+        const int rows = j1 - from + 1 < kChunkRows ? j1 - from + 1 : kChunkRows;
+        row_bounds(chunkC, A, B, rows, cx1 - cx0 + 1, first, last);
+        for (int k = 0; k < 4; ++k) {
+            chunkC[k] = static_cast<std::int32_t>(static_cast<std::uint32_t>(chunkC[k]) +
+                                                  std::uint32_t(kChunkRows) *
+                                                      static_cast<std::uint32_t>(B[k]));
         }
-        if (!all) continue;
-        const int skip = __builtin_ctzll(all);
-        const int i0 = cx0 + skip;
-        if constexpr (F == Fetch::Texture) {
-            // Gathers of eight from i0 on, as the span's: as few as the run needs. The run is
-            // one stretch of set bits (the polygon is convex), so each group's mask is its
-            // next eight bits.
-            const i64 us = (s.steps.U0 + j * s.steps.Uy + i0 * s.steps.Ux) >> 16;
-            const i64 vs = (s.steps.V0 + j * s.steps.Vy + i0 * s.steps.Vx) >> 16;
-            __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(us)), laneU8);
-            __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(vs)), laneV8);
+        for (int r = 0; r < rows; ++r) {
+            if (first[r] > last[r]) continue;
+            const int j = from + r;
+            const int i0 = cx0 + first[r];
+            // Bit k: pixel i0 + k is covered (a run of at most 64).
+            const std::uint64_t covered = (std::uint64_t(2) << (last[r] - first[r])) - 1;
             std::uint32_t* d = t.pixels + std::size_t(j) * std::size_t(t.width) + i0;
-            for (std::uint64_t run = all >> skip; run; run >>= 8) {
-                const __mmask8 m8 = __mmask8(run);
-                const __m256i index =
-                    _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(uu, 16), stride8),
-                                     _mm256_srai_epi32(vv, 16));
-                const __m256i src = fetch8(table, _mm256_maskz_mov_epi32(m8, index));
-                _mm256_mask_storeu_epi32(d, m8,
-                                         _mm256_adds_epu8(_mm256_maskz_loadu_epi32(m8, d), src));
-                uu = _mm256_add_epi32(uu, stepU8);
-                vv = _mm256_add_epi32(vv, stepV8);
-                d += 8;
+            if constexpr (F == Fetch::Texture) {
+                // Eight texels at a time from i0 on, as the span loops fetch them.
+                const i64 us = (st.U0 + j * st.Uy + i0 * st.Ux) >> 16;
+                const i64 vs = (st.V0 + j * st.Vy + i0 * st.Vx) >> 16;
+                __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(us)), laneU8);
+                __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(vs)), laneV8);
+                for (std::uint64_t run = covered; run; run >>= 8) {
+                    const __mmask8 m8 = __mmask8(run);
+                    const __m256i index =
+                        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(uu, 16), stride8),
+                                         _mm256_srai_epi32(vv, 16));
+                    const __m256i src = fetch8(table, _mm256_maskz_mov_epi32(m8, index));
+                    _mm256_mask_storeu_epi32(
+                        d, m8, _mm256_adds_epu8(_mm256_maskz_loadu_epi32(m8, d), src));
+                    uu = _mm256_add_epi32(uu, stepU8);
+                    vv = _mm256_add_epi32(vv, stepV8);
+                    d += 8;
+                }
+                continue;
             }
-            continue;
-        }
-        // Fills and columns: sixteen pixels at a time from i0 on.
-        std::uint32_t* d = t.pixels + std::size_t(j) * std::size_t(t.width) + i0;
-        __m512i vv = _mm512_setzero_si512();
-        if constexpr (F == Fetch::Column) {
-            const i64 vs = (s.steps.V0 + j * s.steps.Vy + i0 * s.steps.Vx) >> 16;
-            vv = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(vs)), laneV);
-        }
-        for (std::uint64_t run = all >> skip; run; run >>= 16) {
-            const __mmask16 m16 = __mmask16(run);
-            __m512i src = colour;  // Colour
+            // Fills and columns: sixteen pixels at a time from i0 on.
+            __m512i vv = _mm512_setzero_si512();
             if constexpr (F == Fetch::Column) {
-                const __m512i index = _mm512_maskz_srai_epi32(__mmask16(0xFFFF), vv, 16);
-                const __m512i low = _mm512_permutex2var_epi32(c0, index, c1);
-                const __m512i high = _mm512_permutex2var_epi32(c2, index, c3);
-                src = _mm512_mask_blend_epi32(_mm512_test_epi32_mask(index, upper), low, high);
-                vv = _mm512_add_epi32(vv, stepV);
+                const i64 vs = (st.V0 + j * st.Vy + i0 * st.Vx) >> 16;
+                vv = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(vs)), laneV);
             }
-            _mm512_mask_storeu_epi32(d, m16,
-                                     _mm512_adds_epu8(_mm512_maskz_loadu_epi32(m16, d), src));
-            d += 16;
+            for (std::uint64_t run = covered; run; run >>= 16) {
+                const __mmask16 m16 = __mmask16(run);
+                __m512i src = colour;  // Colour
+                if constexpr (F == Fetch::Column) {
+                    const __m512i index = _mm512_maskz_srai_epi32(__mmask16(0xFFFF), vv, 16);
+                    const __m512i low = _mm512_permutex2var_epi32(c0, index, c1);
+                    const __m512i high = _mm512_permutex2var_epi32(c2, index, c3);
+                    src = _mm512_mask_blend_epi32(_mm512_test_epi32_mask(index, upper), low, high);
+                    vv = _mm512_add_epi32(vv, stepV);
+                }
+                _mm512_mask_storeu_epi32(d, m16,
+                                         _mm512_adds_epu8(_mm512_maskz_loadu_epi32(m16, d), src));
+                d += 16;
+            }
         }
     }
 }
