@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+#include "runtime/sw_limits.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define QM_SW_X86 1
@@ -26,8 +28,8 @@ using i64 = std::int64_t;
 bool g_enabled = true;
 
 #if QM_SW_X86
-constexpr i64 kMaxColumns = 64;              // four groups of sixteen; wider: the span path
-constexpr i64 kMaxEdgeDelta = i64(1) << 19;  // |dx|, |dy| below this keep 256 |d| in 32 bits
+using limits::kMaxBlockColumns;
+using limits::kMaxEdgeDelta;
 
 // floor(a / 256): an arithmetic shift, which the compilers we build with give for signed values.
 i64 floor_div256(i64 a) {
@@ -234,7 +236,7 @@ bool draw_block_add(const Target& target, const std::int64_t* x, const std::int6
     cx0 = cx0 < 0 ? 0 : cx0;
     cx1 = cx1 > target.width - 1 ? target.width - 1 : cx1;
     if (cx0 > cx1) return true;  // no centre inside: nothing is covered
-    if (cx1 - cx0 >= kMaxColumns) return false;
+    if (cx1 - cx0 >= kMaxBlockColumns) return false;
     const i64 lastColumn = cx0 + 16 * ((cx1 - cx0) / 16 + 1) - 1;  // of the lanes evaluated
     // Every lane value the row loop forms must fit in 32 bits (steps past the evaluated
     // rectangle of columns cx0 .. lastColumn and rows j0 .. j1 wrap, which lanes may, and are
@@ -249,30 +251,38 @@ bool draw_block_add(const Target& target, const std::int64_t* x, const std::int6
         std::max(std::max(right - minX, maxX - left), std::max(minX - left, left - maxX));
     const i64 Dy = std::max(std::max(bottom - minY, maxY - top), std::max(minY - top, top - maxY));
     if (Dx * Wy + Dy * Wx + 1 >= (i64(1) << 31)) return false;
-    std::int32_t A[4], B[4], C[4];
+    BlockEdges e;
     for (int k = 0; k < 4; ++k) {
-        A[k] = B[k] = C[k] = 0;  // missing and horizontal edges: E = 0, always inside
+        e.A[k] = e.B[k] = e.C[k] = 0;  // missing and horizontal edges: E = 0, always inside
         if (k >= n) continue;
         const int b = k + 1 < n ? k + 1 : 0;
         const i64 dx = x[b] - x[k], dy = y[b] - y[k];
         if (dy == 0) continue;            // the rows j0..j1 already obey it
         const i64 bias = dy < 0 ? 1 : 0;  // right edges: strictly inside
-        A[k] = std::int32_t(256 * dy);
-        B[k] = std::int32_t(-256 * dx);
-        C[k] = std::int32_t((left - x[k]) * dy - (top - y[k]) * dx - bias);
+        e.A[k] = std::int32_t(256 * dy);
+        e.B[k] = std::int32_t(-256 * dx);
+        e.C[k] = std::int32_t((left - x[k]) * dy - (top - y[k]) * dx - bias);
     }
-    const int c0 = int(cx0), c1 = int(cx1), r0 = int(j0), r1 = int(j1);
-    if (!source.table) {
-        draw_rows<Fetch::Colour>(target, C, A, B, c0, c1, r0, r1, source);
-    } else if (source.steps.Ux == 0 && source.steps.Uy == 0 && source.stride <= 64) {
-        draw_rows<Fetch::Column>(target, C, A, B, c0, c1, r0, r1, source);
-    } else {
-        draw_rows<Fetch::Texture>(target, C, A, B, c0, c1, r0, r1, source);
-    }
+    e.cx0 = int(cx0), e.cx1 = int(cx1), e.j0 = int(j0), e.j1 = int(j1);
+    draw_block_edges(target, e, source);
     return true;
 #else
     (void)target, (void)x, (void)y, (void)n, (void)j0, (void)j1, (void)source;
     return false;
+#endif
+}
+
+void draw_block_edges(const Target& target, const BlockEdges& e, const BlockSource& source) {
+#if QM_SW_X86
+    if (!source.table) {
+        draw_rows<Fetch::Colour>(target, e.C, e.A, e.B, e.cx0, e.cx1, e.j0, e.j1, source);
+    } else if (source.steps.Ux == 0 && source.steps.Uy == 0 && source.stride <= 64) {
+        draw_rows<Fetch::Column>(target, e.C, e.A, e.B, e.cx0, e.cx1, e.j0, e.j1, source);
+    } else {
+        draw_rows<Fetch::Texture>(target, e.C, e.A, e.B, e.cx0, e.cx1, e.j0, e.j1, source);
+    }
+#else
+    (void)target, (void)e, (void)source;
 #endif
 }
 

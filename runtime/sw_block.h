@@ -42,6 +42,20 @@ struct BlockSource {
 bool draw_block_add(const Target& target, const std::int64_t* x, const std::int64_t* y, int n,
                     std::int64_t j0, std::int64_t j1, const BlockSource& source);
 
+// A polygon as the block rasteriser draws it: the rows j0..j1 and columns cx0..cx1 (at most 64)
+// of its pixels on the frame, and for each of up to four edges the edge function E_k at
+// (cx0, j0) in C[k], its step per pixel across in A[k] and per row down in B[k] (all zero for a
+// missing or horizontal edge); pixel (i, j) is covered when every E_k >= 0. E_k must fit in 32
+// bits over these rows and the columns cx0 .. cx0 + 63.
+struct BlockEdges {
+    std::int32_t A[4], B[4], C[4];
+    int cx0, cx1, j0, j1;
+};
+
+// Draws the polygon given by its edges (see BlockEdges), when the block rasteriser is
+// available; draw_block_add works them out and calls this.
+void draw_block_edges(const Target& target, const BlockEdges& edges, const BlockSource& source);
+
 // Whether the block rasteriser runs here (AVX-512) and is switched on.
 bool block_rasteriser_available();
 

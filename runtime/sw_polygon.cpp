@@ -21,6 +21,7 @@
 #include <cstdint>
 
 #include "runtime/sw_block.h"
+#include "runtime/sw_limits.h"
 #include "runtime/sw_raster.h"
 #include "runtime/sw_spans.h"
 
@@ -28,12 +29,9 @@ namespace sw {
 
 namespace {
 
-constexpr int kMaxVertices = 8;           // a triangle or quadrilateral after clipping to a square
-constexpr double kGuard = 32768.0;        // |coordinate| up to this is rasterised as it is
-constexpr double kClip = 16384.0;         // polygons reaching further are first cut to this square
-constexpr int kMaxFixedTexture = 16384;   // larger images are sampled without fixed point
-constexpr double kMaxFixedStep = 8192.0;  // texels per pixel that 16.16 stepping may take
-constexpr double kMaxFixedOrigin = 536870912.0;  // 2^29: texels at pixel (0, 0), 32.32 planes
+constexpr int kMaxVertices = 8;  // a triangle or quadrilateral after clipping to a square
+using namespace limits;
+constexpr double kClip = 16384.0;  // polygons reaching further are first cut to this square
 
 using i64 = std::int64_t;
 
@@ -492,7 +490,7 @@ bool make_steps(const Plane& u, const Plane& v, const Texture& texture, TexelSte
 // that widened range stays inside the image, no span needs a check.
 bool texels_inside(const Plane& u, const Plane& v, const Texture& texture, const Target& target,
                    const PolyVertex* const* corners, int n) {
-    const double rounding = 0.001 + target.width / 131072.0;
+    const double rounding = texel_rounding(target.width);
     const double mu = (std::fabs(u.a) + std::fabs(u.b)) / 512.0 + rounding;
     const double mv = (std::fabs(v.a) + std::fabs(v.b)) / 512.0 + rounding;
     const double uEnd = texture.width - mu, vEnd = texture.height - mv;
@@ -643,9 +641,8 @@ bool draw_quad(const Target& target, const BlendOp& op, const Texture* texture,
     texel_planes(texture, q[0], q[1], q[2], basis, tu, tv);
     // One texture mapping must serve both triangles: V4 must lie on the first one's plane.
     if (texture) {
-        const double kTolerance = 1e-4;  // texels
-        if (!((std::fabs(tu.at(q[3].x, q[3].y) - q[3].tx) <= kTolerance) &
-              (std::fabs(tv.at(q[3].x, q[3].y) - q[3].ty) <= kTolerance))) {
+        if (!((std::fabs(tu.at(q[3].x, q[3].y) - q[3].tx) <= kQuadTolerance) &
+              (std::fabs(tv.at(q[3].x, q[3].y) - q[3].ty) <= kQuadTolerance))) {
             return false;
         }
     }

@@ -5,8 +5,11 @@
 // The scene is the stroke workload made harder: thousands of random quadrilaterals in every
 // direction at sub-pixel positions, many partly off the frame, some too large for the block
 // rasteriser, textured from Media/line.bmp like stroke bodies (one column) and caps (varying u)
-// or with any affine mapping, or untextured, plus flat triangles, all added at weights that are
-// not 1. Relies on: the software renderer, sw_block.h's switch, Media/line.bmp.
+// or with any affine mapping, or untextured, plus flat triangles and quads the block rasteriser
+// must leave to the span path, all added at weights that are not 1. With the block rasteriser on,
+// the renderer sets additive quads up eight at a time (sw_quad_batch.h), so this also holds the
+// batched set-up, with its queue and the quads it hands back, against drawing quad by quad.
+// Relies on: the software renderer, sw_block.h's switch, Media/line.bmp.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -81,6 +84,14 @@ Scene make_scene(int count) {
             for (PolyVertex& c : v) c.x = std::round(c.x * 2) / 2, c.y = std::round(c.y * 2) / 2;
         }
         if (turn(v) < 0) std::swap(v[1], v[3]);
+        // Quads that must leave the block rasteriser, among the others: corners of two colours,
+        // turned clockwise, with a reflex corner, a fourth corner off the others' texture map,
+        // or a coordinate out of all range.
+        if (k % 23 == 22) v[3].tx += 0.5;
+        if (k % 11 == 10) v[2].colour ^= 0x101010u;
+        if (k % 13 == 12) std::swap(v[1], v[3]);
+        if (k % 17 == 16) v[2].x = (v[0].x + v[2].x) / 2, v[2].y = (v[0].y + v[2].y) / 2;
+        if (k % 19 == 18) v[k % 4].y = k % 2 ? 1e30 : std::nan("");
         if (k % 7 == 6) v.pop_back();  // a triangle
         s.fans.push_back(v);
         s.slots.push_back(k % 3 == 2 ? -1 : 0);
