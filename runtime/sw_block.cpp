@@ -1,13 +1,13 @@
-// sw_block.cpp - the block rasteriser: small additive polygons covered sixteen pixels at a time
-// and blended at once on AVX-512, with no span list (see sw_block.h).
+// sw_block.cpp - the block rasteriser: small additive polygons blended on AVX-512 row by row,
+// with no span list (see sw_block.h).
 //
 // Each sloped edge k gives an integer edge function E_k(i, j) of the pixel centre, in 1/256 pixel
 // units, minus one on right edges, so that pixel (i, j) is covered exactly when every E_k >= 0:
-// the same inequalities the row walker of sw_polygon.cpp solves by division. E_k is linear, so
-// sixteen lanes step by 16 * 256 dy across and by -256 dx down, all in 32-bit lanes. The texel of
-// a pixel follows from the first covered pixel of its row, as a span's first texel does, and
-// texture gathers go eight at a time from there, as the span loops' do. Without AVX-512 (F, BW,
-// VL; or off x86) nothing is drawn here and the span path takes every polygon.
+// the same inequalities the row walker of sw_polygon.cpp solves by division. E_k is linear, so a
+// row's run is bounded by one quotient per edge, worked out for eight rows at once (row_bounds).
+// The texel of a pixel follows from the first covered pixel of its row, as a span's first texel
+// does, and texels are fetched eight at a time from there, as the span loops fetch them. Without
+// AVX-512 (F, BW, VL; or off x86) nothing is drawn here and the span path takes every polygon.
 #include "runtime/sw_block.h"
 
 #include <algorithm>

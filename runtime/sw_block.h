@@ -1,6 +1,6 @@
-// sw_block.h - small additive polygons drawn without spans: on AVX-512, each row of the polygon's
-// bounding box is covered sixteen pixels at a time by evaluating its edge functions in 32-bit
-// lanes, and blended straight away.
+// sw_block.h - small additive polygons drawn without spans: on AVX-512, the first and last
+// covered pixel of each row come from the polygon's edge functions eight rows at a time, and each
+// row's run is blended straight away, up to sixteen pixels at a time.
 //
 // Only the common case of strokes is taken: a convex polygon of three or four snapped vertices,
 // additive, with one blend-ready colour or a stepped texture whose texels all lie inside the

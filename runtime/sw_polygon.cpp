@@ -16,7 +16,10 @@
 //
 // Small additive polygons with one colour, or a texture whose texels all lie inside the image,
 // go to the block rasteriser (sw_block.h) where the processor runs it: the same pixels and
-// texels, without the row walk and the span list.
+// texels, without the row walk and the span list. The renderer sets additive quads up eight at a
+// time in sw_quad_batch.cpp, which repeats draw_quad's checks and arithmetic lane by lane: a
+// change to them here must be made there too (tests/software_render/block_raster_test.cpp holds
+// the two paths to the same frames).
 #include <cmath>
 #include <cstdint>
 

@@ -1,5 +1,5 @@
-// block_raster_test.cpp - the block rasteriser (small additive polygons drawn eight pixels at a
-// time) against the row walker and span loops: the same scene, drawn both ways, must give the
+// block_raster_test.cpp - the block rasteriser (small additive polygons drawn row by row on
+// AVX-512) against the row walker and span loops: the same scene, drawn both ways, must give the
 // same frame, pixel for pixel.
 //
 // The scene is the stroke workload made harder: thousands of random quadrilaterals in every
