@@ -23,9 +23,9 @@ namespace {
 #if QM_SW_X86
 #define QM_SW_BATCH __attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512dq")))
 
+// AVX-512 DQ, on top of the F, BW and VL that block_rasteriser_available() asks for.
 bool has_avx512dq() {
-    static const bool dq = __builtin_cpu_supports("avx512f") &&
-                           __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
+    static const bool dq = __builtin_cpu_supports("avx512dq");
     return dq;
 }
 
