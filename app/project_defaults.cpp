@@ -2,7 +2,7 @@
 //
 // All six columns stand here; the build's QM_TARGET picks one. The real-number type of the
 // column is settled by the same definition (runtime/real.h).
-#include "runtime/build_target.h"
+#include "runtime/core/build_target.h"
 #include "runtime/runtime.h"
 
 namespace {

@@ -5,41 +5,47 @@ function(quillmark_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wno-unused-parameter)
 endfunction()
 
-# quillmark_variant(NAME TARGET_ID [GL] [NOSDL]): libraries qm_runtime_NAME, qm_shapes_NAME and
-# qm_app_NAME compiled with QM_TARGET=TARGET_ID. GL adds the OpenGL renderer. NOSDL leaves SDL out
-# (QM_NO_SDL=1): the runtime shows its frames nowhere, through its display-free platform, so the
-# program can be linked statically where no static SDL can be.
-function(quillmark_variant name target_id)
-  cmake_parse_arguments(ARG "GL;NOSDL" "" "" ${ARGN})
-  set(root ${PROJECT_SOURCE_DIR})
-  file(GLOB runtime_sources CONFIGURE_DEPENDS ${root}/runtime/*.cpp)
-  list(REMOVE_ITEM runtime_sources ${root}/runtime/entry.cpp ${root}/runtime/render_gl.cpp)
-  if(ARG_GL)
-    list(APPEND runtime_sources ${root}/runtime/render_gl.cpp)
+# quillmark_variant(NAME COLUMN PLATFORM RENDERER): libraries qm_runtime_NAME, qm_shapes_NAME and
+# qm_app_NAME for one row of the deliverable table. COLUMN is the project-defaults column
+# (LINUX, LINUX_GL, MAC, WINCE, GP2X, WIZ), PLATFORM the platform backend (sdl or null) and
+# RENDERER the renderer backend (software or opengl); runtime/core/build_target.h derives the
+# rest. The software renderer and the null platform are in every runtime: tests and benchmarks
+# compare against the one and run on the other.
+function(quillmark_variant name column platform renderer)
+  set(root ${PROJECT_SOURCE_DIR}/runtime)
+  file(GLOB runtime_sources CONFIGURE_DEPENDS
+       ${root}/*.cpp ${root}/commands/*.cpp ${root}/core/*.cpp
+       ${root}/platforms/null/*.cpp ${root}/renderers/software/*.cpp)
+  list(REMOVE_ITEM runtime_sources ${root}/commands/entry.cpp)
+  if(platform STREQUAL "sdl")
+    file(GLOB platform_sources CONFIGURE_DEPENDS ${root}/platforms/sdl/*.cpp ${root}/platforms/headless/*.cpp)
+  elseif(NOT platform STREQUAL "null")
+    message(FATAL_ERROR "${name}: no platform backend named '${platform}'")
   endif()
-  if(ARG_NOSDL)
-    # Every runtime file that includes SDL: a new one must be listed here too.
-    list(REMOVE_ITEM runtime_sources ${root}/runtime/platform_sdl.cpp ${root}/runtime/sdl_window.cpp
-         ${root}/runtime/platform_headless.cpp)
+  if(renderer STREQUAL "opengl")
+    file(GLOB renderer_sources CONFIGURE_DEPENDS ${root}/renderers/opengl/*.cpp)
+  elseif(NOT renderer STREQUAL "software")
+    message(FATAL_ERROR "${name}: no renderer backend named '${renderer}'")
   endif()
-  file(GLOB shapes_sources CONFIGURE_DEPENDS ${root}/shapes/*.cpp)
-  file(GLOB app_sources CONFIGURE_DEPENDS ${root}/app/*.cpp)
+  string(TOUPPER "${platform}" platform_id)
+  string(TOUPPER "${renderer}" renderer_id)
 
-  add_library(qm_runtime_${name} STATIC ${runtime_sources})
-  target_include_directories(qm_runtime_${name} PUBLIC ${root})
-  target_compile_definitions(qm_runtime_${name} PUBLIC QM_TARGET=${target_id})
-  if(ARG_NOSDL)
-    target_compile_definitions(qm_runtime_${name} PUBLIC QM_NO_SDL=1)
-  else()
+  add_library(qm_runtime_${name} STATIC ${runtime_sources} ${platform_sources} ${renderer_sources})
+  target_include_directories(qm_runtime_${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_definitions(qm_runtime_${name} PUBLIC QM_TARGET=QM_TARGET_${column}
+                             QM_PLATFORM=QM_PLATFORM_${platform_id} QM_RENDERER=QM_RENDERER_${renderer_id})
+  if(platform STREQUAL "sdl")
     target_link_libraries(qm_runtime_${name} PUBLIC SDL2::SDL2)
   endif()
-  if(ARG_GL)
+  if(renderer STREQUAL "opengl")
     target_link_libraries(qm_runtime_${name} PUBLIC OpenGL::GL)
   endif()
 
+  file(GLOB shapes_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/shapes/*.cpp)
   add_library(qm_shapes_${name} STATIC ${shapes_sources})
   target_link_libraries(qm_shapes_${name} PUBLIC qm_runtime_${name})
 
+  file(GLOB app_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/app/*.cpp)
   add_library(qm_app_${name} STATIC ${app_sources})
   target_link_libraries(qm_app_${name} PUBLIC qm_shapes_${name})
 
@@ -52,7 +58,7 @@ endfunction()
 # STATIC links it as one self-contained file.
 function(quillmark_program exe variant)
   cmake_parse_arguments(ARG "STATIC" "" "" ${ARGN})
-  add_executable(${exe} ${PROJECT_SOURCE_DIR}/runtime/entry.cpp)
+  add_executable(${exe} ${PROJECT_SOURCE_DIR}/runtime/commands/entry.cpp)
   target_link_libraries(${exe} PRIVATE qm_app_${variant})
   if(ARG_STATIC)
     target_link_options(${exe} PRIVATE -static)

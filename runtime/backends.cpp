@@ -1,20 +1,22 @@
-// backends.cpp - the one place that picks the build's platform and renderer backends.
-#include "runtime/build_target.h"
-#include "runtime/platform_nodisplay.h"
-#include "runtime/platform_sdl.h"
-#include "runtime/runtime_state.h"
+// backends.cpp - the build's own platform and renderer, as the deliverable table names them
+// (QM_PLATFORM and QM_RENDERER, runtime/core/build_target.h).
+#include "runtime/commands/runtime_state.h"
+#include "runtime/core/build_target.h"
+#include "runtime/platforms/null/platform_null.h"
+#if QM_PLATFORM == QM_PLATFORM_SDL
+#include "runtime/platforms/sdl/platform_sdl.h"
+#endif
 
-// A build without SDL (QM_NO_SDL, for a static program) runs on the display-free platform.
 std::unique_ptr<Platform> rt_make_platform() {
-#if QM_NO_SDL
-    return make_nodisplay_platform();
-#else
+#if QM_PLATFORM == QM_PLATFORM_SDL
     return make_sdl_platform();
+#else
+    return make_nodisplay_platform();
 #endif
 }
 
 std::unique_ptr<Renderer> rt_make_renderer() {
-#if QM_TARGET == QM_TARGET_LINUX_GL || QM_TARGET == QM_TARGET_MAC
+#if QM_RENDERER == QM_RENDERER_OPENGL
     return make_gl_renderer();
 #else
     return make_software_renderer();

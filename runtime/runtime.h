@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
-#include "runtime/dg_array.h"
-#include "runtime/dg_str.h"
-#include "runtime/program_end.h"
-#include "runtime/real.h"
-#include "runtime/settings.h"
+#include "runtime/commands/program_end.h"
+#include "runtime/commands/settings.h"
+#include "runtime/core/dg_array.h"
+#include "runtime/core/dg_str.h"
+#include "runtime/core/real.h"
 
 // --- start-up and frames (frame.cpp, global_init.cpp, mouse.cpp) ---
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "runtime/renderer.h"
+#include "runtime/renderers/renderer.h"
 
 struct RecordedCall {
     enum class Kind { Blend, Fan, Line, Texture } kind = Kind::Blend;

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <random>
 
-#include "runtime/bmp_image.h"
+#include "runtime/core/bmp_image.h"
 #include "runtime/runtime.h"
 #include "tests/drawing/recording_renderer.h"
 #include "tests/support/headless_run.h"

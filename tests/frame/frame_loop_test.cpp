@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/runtime.h"
-#include "runtime/runtime_state.h"
+#include "runtime/commands/runtime_state.h"
 #include "shapes/vector_shape.h"
 #include "tests/frame/recorded_display.h"
 #include "tests/support/headless_run.h"

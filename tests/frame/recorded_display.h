@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "runtime/real.h"
+#include "runtime/core/real.h"
 
 struct DisplayCall {
     Real x, y, angle, scale;

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "runtime/ini_file.h"
+#include "runtime/core/ini_file.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "runtime/file_lookup.h"
-#include "runtime/ini_file.h"
+#include "runtime/core/file_lookup.h"
+#include "runtime/core/ini_file.h"
 #include "shapes/vector_shape.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "runtime/program_end.h"
+#include "runtime/commands/program_end.h"
 
 void rt_runtime_error(int number) {
     std::fprintf(stderr, "runtime error %d while fuzzing\n", number);

@@ -8,14 +8,17 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 seconds="${1:-30}"
 work="${2:-$(mktemp -d /tmp/qm-fuzz-work-XXXXXX)}"
+# Objects of an earlier run (perhaps of files since moved) would be linked in too.
+rm -rf "$work/obj"
 mkdir -p "$work/obj"
 cxx="${CLANGXX:-$(command -v clang++ || command -v clang++-14)}"
 
 common=(-std=c++17 -O1 -g -fno-omit-frame-pointer -fno-sanitize-recover=undefined -DQM_TARGET=0
         -I"$root")
-shared=(runtime/ini_file.cpp runtime/dg_str.cpp runtime/file_lookup.cpp runtime/file_exists.cpp
-        runtime/ini_commands.cpp runtime/text_commands.cpp shapes/vector_shape.cpp
-        shapes/shape_arrays.cpp shapes/shape_loader.cpp)
+shared=(runtime/core/ini_file.cpp runtime/core/dg_str.cpp runtime/core/file_lookup.cpp
+        runtime/core/report.cpp runtime/commands/file_exists.cpp runtime/commands/ini_commands.cpp
+        runtime/commands/text_commands.cpp shapes/vector_shape.cpp shapes/shape_arrays.cpp
+        shapes/shape_loader.cpp)
 
 # The shared sources once, side by side; each target links them with its own entry point.
 pids=()

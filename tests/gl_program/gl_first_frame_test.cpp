@@ -9,7 +9,7 @@
 #include <cstring>
 #include <thread>
 
-#include "runtime/runtime_state.h"
+#include "runtime/commands/runtime_state.h"
 #include "tests/render_compare/frame_compare.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/process.h"

@@ -1,5 +1,5 @@
 // ini_file_test.cpp - the INI reader alone: texts and the sections, keys and values they give.
-#include "runtime/ini_file.h"
+#include "runtime/core/ini_file.h"
 
 #include <gtest/gtest.h>
 

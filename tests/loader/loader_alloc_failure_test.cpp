@@ -12,7 +12,7 @@
 #include <new>
 #include <string>
 
-#include "runtime/runtime_state.h"
+#include "runtime/commands/runtime_state.h"
 #include "shapes/vector_shape.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "runtime/platform_headless.h"
+#include "runtime/platforms/headless/platform_headless.h"
 #include "tests/render_compare/render_target.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-#include "runtime/runtime_state.h"
+#include "runtime/commands/runtime_state.h"
 
 const char* backend_name(Backend backend) {
     return backend == Backend::OpenGL ? "opengl" : "software";

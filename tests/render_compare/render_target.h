@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/platform_headless.h"
-#include "runtime/renderer.h"
+#include "runtime/platforms/headless/platform_headless.h"
+#include "runtime/renderers/renderer.h"
 
 enum class Backend { Software, OpenGL };
 

@@ -17,8 +17,8 @@
 #include <random>
 #include <string>
 
-#include "runtime/bmp_image.h"
-#include "runtime/sw_block.h"
+#include "runtime/core/bmp_image.h"
+#include "runtime/renderers/software/sw_block.h"
 #include "tests/software_render/sw_target.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <random>
 
-#include "runtime/sw_spans.h"
+#include "runtime/renderers/software/sw_spans.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/platform_headless.h"
-#include "runtime/renderer.h"
+#include "runtime/platforms/headless/platform_headless.h"
+#include "runtime/renderers/renderer.h"
 
 using Pixels = std::vector<std::uint32_t>;
 

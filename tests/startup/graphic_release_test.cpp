@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "runtime/runtime.h"
-#include "runtime/runtime_state.h"
+#include "runtime/commands/runtime_state.h"
 #include "shapes/vector_shape.h"
 #include "tests/support/headless_run.h"
 

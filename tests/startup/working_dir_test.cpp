@@ -1,5 +1,5 @@
 // working_dir_test.cpp - the rules that find the program's directory on Linux and Mac OS X.
-#include "runtime/working_dir.h"
+#include "runtime/core/working_dir.h"
 
 #include <gtest/gtest.h>
 

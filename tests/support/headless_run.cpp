@@ -2,7 +2,7 @@
 #include "tests/support/headless_run.h"
 
 #include "runtime/runtime.h"
-#include "runtime/runtime_state.h"
+#include "runtime/commands/runtime_state.h"
 
 void __ProjectDefaults();
 std::int32_t __MainGameSub_();

@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 
-#include "runtime/platform_headless.h"
-#include "runtime/renderer.h"
+#include "runtime/platforms/headless/platform_headless.h"
+#include "runtime/renderers/renderer.h"
 
 struct ProgramEnded {
     int status;

@@ -1,8 +1,0 @@
-// platform_sdl.h - the SDL2 platform backend: a real window (or SDL's dummy/offscreen drivers).
-#pragma once
-
-#include <memory>
-
-#include "runtime/platform.h"
-
-std::unique_ptr<Platform> make_sdl_platform();
