@@ -10,8 +10,11 @@
 
 // Reports one line, formatted as printf does; no line feed in the format.
 void rt_report(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A reason the runtime keeps to itself where a command must print nothing (LOADSPRITE's failed
+// decode, say): the hook sees it, standard error does not.
+void rt_report_quiet(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Receives each reported line (without its line feed) in place of standard error; null puts
-// standard error back. Returns the hook that was installed before.
-using ReportHook = void (*)(const std::string& line);
+// Receives each reported line (without its line feed; quiet ones too, marked) in place of
+// standard error; null puts standard error back. Returns the hook that was installed before.
+using ReportHook = void (*)(const std::string& line, bool quiet);
 ReportHook rt_set_report_hook(ReportHook hook);
