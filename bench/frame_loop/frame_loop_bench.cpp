@@ -13,9 +13,9 @@
 #include <fstream>
 #include <string>
 
+#include "runtime/commands/runtime_state.h"
 #include "runtime/platforms/sdl/platform_sdl.h"
 #include "runtime/runtime.h"
-#include "runtime/commands/runtime_state.h"
 
 void __ProjectDefaults();
 std::int32_t __MainGameSub_();

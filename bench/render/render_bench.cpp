@@ -25,11 +25,11 @@
 #include <string>
 #include <vector>
 
+#include "runtime/commands/runtime_state.h"
 #include "runtime/core/bmp_image.h"
 #include "runtime/platforms/headless/platform_headless.h"
 #include "runtime/renderers/renderer.h"
 #include "runtime/runtime.h"
-#include "runtime/commands/runtime_state.h"
 #include "shapes/vector_shape.h"
 
 void __ProjectDefaults();

@@ -2,8 +2,8 @@
 // steering values per frame, quit requests, exit status and the debug report.
 #include <gtest/gtest.h>
 
-#include "runtime/runtime.h"
 #include "runtime/commands/runtime_state.h"
+#include "runtime/runtime.h"
 #include "shapes/vector_shape.h"
 #include "tests/frame/recorded_display.h"
 #include "tests/support/headless_run.h"

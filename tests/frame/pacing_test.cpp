@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "runtime/runtime.h"
 #include "runtime/commands/runtime_state.h"
+#include "runtime/runtime.h"
 #include "tests/support/headless_run.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/renderers/renderer.h"
 #include "runtime/commands/runtime_state.h"
+#include "runtime/renderers/renderer.h"
 #include "shapes/vector_shape.h"
 #include "tests/support/headless_run.h"
 

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <thread>
 
-#include "runtime/core/bmp_image.h"
 #include "runtime/commands/runtime_state.h"
+#include "runtime/core/bmp_image.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/process.h"
 

@@ -8,9 +8,9 @@
 
 #include <cmath>
 
+#include "runtime/commands/runtime_state.h"
 #include "runtime/core/bmp_image.h"
 #include "runtime/runtime.h"
-#include "runtime/commands/runtime_state.h"
 #include "shapes/vector_shape.h"
 #include "tests/software_render/sw_target.h"
 #include "tests/support/headless_run.h"

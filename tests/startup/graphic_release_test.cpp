@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "runtime/runtime.h"
 #include "runtime/commands/runtime_state.h"
+#include "runtime/runtime.h"
 #include "shapes/vector_shape.h"
 #include "tests/support/headless_run.h"
 

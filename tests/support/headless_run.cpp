@@ -1,8 +1,8 @@
 // headless_run.cpp - the in-process program runner for tests.
 #include "tests/support/headless_run.h"
 
-#include "runtime/runtime.h"
 #include "runtime/commands/runtime_state.h"
+#include "runtime/runtime.h"
 
 void __ProjectDefaults();
 std::int32_t __MainGameSub_();
