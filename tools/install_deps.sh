@@ -6,9 +6,9 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake clang-format
   libsdl2-dev                      # window, events, OpenGL context
-  libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libgles2   # Mesa llvmpipe for headless OpenGL
+  libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0   # OpenGL, and Mesa llvmpipe for it headless
   libgtest-dev libgmock-dev googletest libbenchmark-dev        # tests and benchmarks
   clang libclang-rt-14-dev         # libFuzzer and sanitizer runtimes for the fuzz harness
   xvfb xauth xdotool x11-apps imagemagick   # a real window under Xvfb, injected input, screenshots
