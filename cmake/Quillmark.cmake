@@ -15,7 +15,7 @@ function(quillmark_variant name column platform renderer)
   set(root ${PROJECT_SOURCE_DIR}/runtime)
   file(GLOB runtime_sources CONFIGURE_DEPENDS
        ${root}/*.cpp ${root}/commands/*.cpp ${root}/core/*.cpp
-       ${root}/platforms/null/*.cpp ${root}/renderers/software/*.cpp)
+       ${root}/platforms/null/*.cpp ${root}/renderers/*.cpp ${root}/renderers/software/*.cpp)
   list(REMOVE_ITEM runtime_sources ${root}/commands/entry.cpp)
   if(platform STREQUAL "sdl")
     file(GLOB platform_sources CONFIGURE_DEPENDS ${root}/platforms/sdl/*.cpp ${root}/platforms/headless/*.cpp)

@@ -13,10 +13,13 @@
 // picture and the drawing order stay the same.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "runtime/core/report.h"
 
 class Platform;
 
@@ -42,7 +45,28 @@ enum class BlendMode { Opaque, Add, Mix };
 struct Blend {
     BlendMode mode = BlendMode::Opaque;
     float weight = 1.0f;  // in [0, 1]; ignored when Opaque
+
+    // The weight in 8-bit steps, round(weight * 255) clamped to [0, 255], as an 8-bit framebuffer
+    // blends with it and both renderers do; 255 when opaque or not a number.
+    std::uint32_t weight8() const {
+        if (mode == BlendMode::Opaque || std::isnan(weight)) return 255u;
+        if (!(weight > 0.0f)) return 0u;
+        return weight >= 1.0f ? 255u : static_cast<std::uint32_t>(std::lround(weight * 255.0f));
+    }
 };
+
+// Whether a sprite image can be drawn from: a positive size and a pixel for each texel (pixels
+// past width x height are ignored). Both renderers ask before taking an image; on a no they leave
+// the slot empty, so it draws untextured, and this has reported why.
+inline bool image_is_whole(const Image& image, int slot, const char* renderer) {
+    if (image.width > 0 && image.height > 0 &&
+        image.pixels.size() >= std::uint64_t(image.width) * std::uint64_t(image.height)) {
+        return true;
+    }
+    rt_report("%s: sprite %d: %zu pixels for a %dx%d image; it is drawn untextured", renderer, slot,
+              image.pixels.size(), image.width, image.height);
+    return false;
+}
 
 class Renderer {
   public:

@@ -2,11 +2,10 @@
 //
 // Frame and texture pixels are 0x00RRGGBB; the runtime's packed colours carry red in the lowest
 // byte. All arithmetic is on 8-bit channels with rounding, as an 8-bit OpenGL framebuffer does
-// it: the blend weight is taken as w8 = round(weight * 255), so both renderers agree to a level.
-// Header only; no dependencies beyond the standard library.
+// it: the blend weight is taken in 8-bit steps (Blend::weight8 in renderer.h, which both
+// renderers use), so they agree to a level. Header only.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 
 #include "runtime/renderers/renderer.h"
@@ -34,12 +33,6 @@ inline std::uint32_t modulate(std::uint32_t texel, std::uint32_t tint) {
 // Each channel of the pixel scaled by w8 / 255.
 inline std::uint32_t scale(std::uint32_t p, std::uint32_t w8) {
     return modulate(p, w8 * 0x010101u);
-}
-
-// The weight in 8-bit steps, clamped to [0, 255]; a weight that is not a number counts 1.
-inline std::uint32_t weight8(float w) {
-    if (!(w >= 0.0f)) return std::isnan(w) ? 255u : 0u;
-    return w >= 1.0f ? 255u : static_cast<std::uint32_t>(std::lround(w * 255.0f));
 }
 
 // Per channel min(255, a + b), all channels at once: the low seven bits of each byte are added
