@@ -40,11 +40,14 @@ constexpr double kQuadTolerance = 1e-4;  // texels: how far V4 may lie off the f
 // Twice the signed area of A, B, C, positive when they run counter-clockwise on the screen (y
 // down). Where a product overflows, the coordinates are scaled by 2^-600 first, which keeps the
 // sign.
-double turn(const PolyVertex& A, const PolyVertex& B, const PolyVertex& C) {
-    const double t = (A.x - B.x) * (C.y - B.y) - (C.x - B.x) * (A.y - B.y);
-    if (std::fabs(t) <= 1e300) return t;
+__attribute__((noinline)) double scaled_turn(const PolyVertex& A, const PolyVertex& B,
+                                             const PolyVertex& C) {
     const double s = std::ldexp(1.0, -600);
     return (A.x * s - B.x * s) * (C.y * s - B.y * s) - (C.x * s - B.x * s) * (A.y * s - B.y * s);
+}
+inline double turn(const PolyVertex& A, const PolyVertex& B, const PolyVertex& C) {
+    const double t = (A.x - B.x) * (C.y - B.y) - (C.x - B.x) * (A.y - B.y);
+    return std::fabs(t) <= 1e300 ? t : scaled_turn(A, B, C);
 }
 i64 turn(const SnappedPoint& a, const SnappedPoint& b, const SnappedPoint& c) {
     return (a.x - b.x) * (c.y - b.y) - (c.x - b.x) * (a.y - b.y);
@@ -227,12 +230,35 @@ void divide(i64 a, i64 d, double reciprocal, i64& q, i64& r) {
     r -= d & above;
 }
 
-// Sets up the rows and edges of the convex polygon p[0..n-1] (n <= 4), counter-clockwise on the
-// screen, in 1/256 pixel units within the clipping square. Pixel (i, j) is covered when its
+// A snapped polygon of up to four vertices and its edges, worked out as soon as it is snapped, so
+// that the divisions run while the rest of the set-up does.
+struct Outline {
+    SnappedPoint p[4];
+    int n;
+    i64 dx[4], dy[4];      // edge k runs from p[k] to p[k + 1] (p[0] for the last)
+    double reciprocal[4];  // 1 / (256 |dy|)
+
+    Outline(const SnappedPoint* points, int count) : n(count) {
+        for (int k = 0; k < n; ++k) p[k] = points[k];
+        for (int k = 0; k < n; ++k) {
+            const SnappedPoint& b = p[k + 1 < n ? k + 1 : 0];
+            dx[k] = b.x - p[k].x;
+            dy[k] = b.y - p[k].y;
+            reciprocal[k] = 1.0 / double(256 * (dy[k] < 0 ? -dy[k] : dy[k]));
+        }
+    }
+};
+
+// Sets up the rows and edges of the convex polygon o (counter-clockwise on the screen, in 1/256
+// pixel units within the clipping square). Pixel (i, j) is covered when its
 // centre lies inside every edge, or on an edge that is a left edge (running down the screen) or
 // a top edge (running left). Returns 1 when set up, 0 when it covers no row of the frame, -1 when
 // a side has more than two sloped edges (a quadrilateral that must be drawn as two triangles).
-int set_rows(const SnappedPoint* p, int n, const Target& t, Polygon& out) {
+int set_rows(const Outline& o, const Target& t, Polygon& out) {
+    const SnappedPoint* p = o.p;
+    const int n = o.n;
+    const i64* dx = o.dx;
+    const i64* dy = o.dy;
     // Rows whose centre 256 j + 128 lies in [minY, maxY], less a last row whose centre is on a
     // bottom edge (horizontal, running right). Shifts of negative values are floor divisions
     // with the compilers we build with.
@@ -252,47 +278,40 @@ int set_rows(const SnappedPoint* p, int n, const Target& t, Polygon& out) {
     if (j0 > j1) return 0;
 
     // The sloped edges of each side, from the top down: a left edge (dy > 0) runs down the
-    // screen, a right edge up.
-    const SnappedPoint* side[2][2][2];  // [left, right][upper, lower][from, to]
-    int count[2] = {0, 0};
-    for (int k = 0; k < n; ++k) {
-        const SnappedPoint& a = p[k];
-        const SnappedPoint& b = p[k + 1 < n ? k + 1 : 0];
-        if (a.y == b.y) continue;  // horizontal edges only limit the rows, done above
-        const int s = a.y > b.y;
-        if (count[s] == 2) return -1;
-        const SnappedPoint** e = side[s][count[s]++];
-        e[0] = &a;
-        e[1] = &b;
-    }
+    // screen, a right edge up; the upper one of a side starts higher (ends, for a right edge).
     // Each row is bounded on a side by the edge whose height holds its centre: the upper one down
     // to the row whose centre is at most where they meet (at a centre on that point both give
-    // the same bound), the lower one from the next row. For a left edge the first pixel is
-    // ceil(R / D) = -floor(-R / D), for a right edge the last is floor(-(R + 1) / D), with
-    // D = 256 |dy| and R the edge function's constant part at the row; the -1 turns the right
-    // edge's "strictly inside" into the same integer inequality.
+    // the same bound), the lower one from the next row.
+    int edge[2][2], count[2] = {0, 0};  // [left, right][upper, lower]: the edge's first vertex
+    for (int k = 0; k < n; ++k) {
+        if (dy[k] == 0) continue;  // horizontal edges only limit the rows, done above
+        const int s = dy[k] < 0;
+        if (count[s] == 2) return -1;
+        edge[s][count[s]++] = k;
+    }
     for (int s = 0; s < 2; ++s) {
-        const SnappedPoint* const* upper = side[s][0];
-        const SnappedPoint* const* lower = side[s][count[s] - 1];
-        const i64 upperTop = std::min(upper[0]->y, upper[1]->y);
-        const i64 lowerTop = std::min(lower[0]->y, lower[1]->y);
-        if (lowerTop < upperTop) std::swap(upper, lower);
-        const i64 meet = std::max(upper[0]->y, upper[1]->y);
+        int upper = edge[s][0], lower = edge[s][count[s] - 1];
+        auto top = [&](int k) { return s == 0 ? p[k].y : p[k + 1 < n ? k + 1 : 0].y; };
+        if (top(lower) < top(upper)) std::swap(upper, lower);
+        const i64 meet = p[s == 0 ? (upper + 1 < n ? upper + 1 : 0) : upper].y;
         const i64 lastUpper = count[s] == 2 ? (meet - 128) >> 8 : j1;
-        int& change = s == 0 ? out.leftChange : out.rightChange;
-        change = lastUpper < j0 ? int(j0) : lastUpper < j1 ? int(lastUpper + 1) : int(j1 + 1);
-        EdgeStep* steps = s == 0 ? out.left : out.right;
+        const int change = lastUpper < j0   ? int(j0)
+                           : lastUpper < j1 ? int(lastUpper + 1)
+                                            : int(j1 + 1);
+        (s == 0 ? out.leftChange : out.rightChange) = change;
+        // For a left edge the first pixel is ceil(R / D) = -floor(-R / D), for a right edge the
+        // last is floor(-(R + 1) / D), with D = 256 |dy| and R the edge function's constant part
+        // at the row; the -1 turns the right edge's "strictly inside" into the same integer
+        // inequality.
         for (int e = 0; e < 2; ++e) {
-            const SnappedPoint& a = *(e == 0 ? upper : lower)[0];
-            const SnappedPoint& b = *(e == 0 ? upper : lower)[1];
-            const i64 dx = b.x - a.x, dy = b.y - a.y;
+            const int k = e == 0 ? upper : lower;
+            const SnappedPoint& a = p[k];
             const i64 from = e == 0 ? j0 : change;  // the edge's first row
-            EdgeStep& step = steps[e];
-            step.d = 256 * (dy < 0 ? -dy : dy);
-            const double reciprocal = 1.0 / double(step.d);
-            const i64 T = (128 - a.x) * dy - (256 * from + 128 - a.y) * dx - (dy < 0 ? 1 : 0);
-            divide(T, step.d, reciprocal, step.q, step.r);
-            divide(-256 * dx, step.d, reciprocal, step.kq, step.kr);
+            EdgeStep& step = (s == 0 ? out.left : out.right)[e];
+            step.d = 256 * (dy[k] < 0 ? -dy[k] : dy[k]);
+            const i64 T = (128 - a.x) * dy[k] - (256 * from + 128 - a.y) * dx[k] - s;
+            divide(T, step.d, o.reciprocal[k], step.q, step.r);
+            divide(-256 * dx[k], step.d, o.reciprocal[k], step.kq, step.kr);
         }
     }
     out.j0 = int(j0);
@@ -337,15 +356,15 @@ void draw_smooth(const Shading& s, const Target& t) {
     });
 }
 
-// Draws the convex polygon p[0..n-1] (n <= 4, counter-clockwise, in the clipping square) with
-// the shading; as two triangles when a side has more than two sloped edges.
-void draw_snapped(const SnappedPoint* p, int n, Shading& s, const Target& t,
-                  const RowLoops& loops) {
-    const int rows = set_rows(p, n, t, s.record);
+// Draws the convex polygon o (counter-clockwise, in the clipping square) with the shading; as two
+// triangles when a side has more than two sloped edges.
+void draw_snapped(const Outline& o, Shading& s, const Target& t, const RowLoops& loops) {
+    const int rows = set_rows(o, t, s.record);
     if (rows < 0) {
-        const SnappedPoint first[3] = {p[0], p[1], p[2]}, second[3] = {p[0], p[2], p[3]};
-        draw_snapped(first, 3, s, t, loops);
-        draw_snapped(second, 3, s, t, loops);
+        const SnappedPoint first[3] = {o.p[0], o.p[1], o.p[2]},
+                           second[3] = {o.p[0], o.p[2], o.p[3]};
+        draw_snapped(Outline(first, 3), s, t, loops);
+        draw_snapped(Outline(second, 3), s, t, loops);
         return;
     }
     if (rows == 0) return;
@@ -387,7 +406,9 @@ void draw_shaded(const PolyVertex* const* c, int n, Shading& s, const Target& t,
     }
     for (int k = 1; k + 1 < m; ++k) {
         const SnappedPoint triangle[3] = {p[0], p[k], p[k + 1]};
-        if (turn(triangle[0], triangle[1], triangle[2]) > 0) draw_snapped(triangle, 3, s, t, loops);
+        if (turn(triangle[0], triangle[1], triangle[2]) > 0) {
+            draw_snapped(Outline(triangle, 3), s, t, loops);
+        }
     }
 }
 
@@ -407,6 +428,7 @@ void draw_triangle(const Target& t, const BlendOp& op, const Texture* texture, S
         }
         if (turn(p[0], p[1], p[2]) <= 0) return;  // flat or turned over once snapped
     }
+    const Outline o(p, reach ? 3 : 0);
     Shading s;
     shade(s, c, 3, A.colour == B.colour && B.colour == C.colour, texture, op, tables);
     if (!reach) {
@@ -414,7 +436,7 @@ void draw_triangle(const Target& t, const BlendOp& op, const Texture* texture, S
         return;
     }
     choose_texel_loop(s, c, 3, t.width);
-    draw_snapped(p, 3, s, t, loops);
+    draw_snapped(o, s, t, loops);
 }
 
 // Draws the fan (V1, V2, V3), (V1, V3, V4) as one quadrilateral when that gives the same
@@ -441,6 +463,7 @@ bool draw_quad(const Target& t, const BlendOp& op, const Texture* texture, Sourc
             return false;
         }
     }
+    const Outline o(p, reach ? 4 : 0);
     const PolyVertex* c[4] = {&q[0], &q[1], &q[2], &q[3]};
     Shading s;
     if (!shade(s, c, 4, true, texture, op, tables)) return false;
@@ -449,7 +472,7 @@ bool draw_quad(const Target& t, const BlendOp& op, const Texture* texture, Sourc
         return true;
     }
     choose_texel_loop(s, c, 4, t.width);
-    draw_snapped(p, 4, s, t, loops);
+    draw_snapped(o, s, t, loops);
     return true;
 }
 

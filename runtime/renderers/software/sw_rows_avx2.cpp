@@ -38,9 +38,12 @@ struct Avx2 {
     static I fetch(const std::uint32_t* table, I index) {
         return _mm256_i32gather_epi32(reinterpret_cast<const int*>(table), index, 4);
     }
+    // The mask of the first n lanes (0 <= n <= 8) is eight words of a row of ones then zeros.
     static I keep(I src, int n) {
-        return _mm256_and_si256(src, _mm256_cmpgt_epi32(_mm256_set1_epi32(n),
-                                                        _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+        alignas(32) static const std::int32_t kOnes[16] = {-1, -1, -1, -1, -1, -1, -1, -1,
+                                                           0,  0,  0,  0,  0,  0,  0,  0};
+        return _mm256_and_si256(
+            src, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kOnes + 8 - n)));
     }
     static void put(std::uint32_t* dst, I src, std::uint32_t) {
         __m256i* p = reinterpret_cast<__m256i*>(dst);

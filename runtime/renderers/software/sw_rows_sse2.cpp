@@ -37,8 +37,10 @@ struct Sse2 {
         return _mm_setr_epi32(int(table[k[0]]), int(table[k[1]]), int(table[k[2]]),
                               int(table[k[3]]));
     }
+    // The mask of the first n lanes (0 <= n <= 4) is four words of a row of ones then zeros.
     static I keep(I src, int n) {
-        return _mm_and_si128(src, _mm_cmpgt_epi32(_mm_set1_epi32(n), _mm_setr_epi32(0, 1, 2, 3)));
+        alignas(16) static const std::int32_t kOnes[8] = {-1, -1, -1, -1, 0, 0, 0, 0};
+        return _mm_and_si128(src, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kOnes + 4 - n)));
     }
     static void put(std::uint32_t* dst, I src, std::uint32_t) {
         __m128i* p = reinterpret_cast<__m128i*>(dst);
