@@ -57,33 +57,6 @@ bool finite(const PolyVertex& v) {
     return std::isfinite(v.x) && std::isfinite(v.y);
 }
 
-// value(x, y) = a * x + b * y + c over the screen.
-struct Plane {
-    double a, b, c;  // left unset until a polygon needs the plane
-    double at(double x, double y) const { return a * x + b * y + c; }
-};
-
-// Planes through the values at three vertices (not collinear): the common part, solved once.
-struct PlaneBasis {
-    double ax, ay, e1x, e1y, e2x, e2y, inverse;
-    PlaneBasis(const PolyVertex& A, const PolyVertex& B, const PolyVertex& C)
-        : ax(A.x),
-          ay(A.y),
-          e1x(B.x - A.x),
-          e1y(B.y - A.y),
-          e2x(C.x - A.x),
-          e2y(C.y - A.y),
-          inverse(1.0 / (e1x * e2y - e2x * e1y)) {}
-    // The plane with value va at A, vb at B and vc at C.
-    Plane plane(double va, double vb, double vc) const {
-        Plane p;
-        p.a = ((vb - va) * e2y - (vc - va) * e1y) * inverse;
-        p.b = ((vc - va) * e1x - (vb - va) * e2x) * inverse;
-        p.c = va - p.a * ax - p.b * ay;
-        return p;
-    }
-};
-
 // v rounded to the nearest integer (halves away from zero); |v| < 2^62. Branch-free: the signs
 // of texture steps follow the strokes' directions, which no predictor guesses.
 i64 round_i64(double v) {
