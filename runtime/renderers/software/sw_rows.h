@@ -55,7 +55,6 @@ inline void for_each_chunk(const Polygon& p, const Target& t, Chunk chunk) {
             first = first > 0 ? first : 0;
             last = last < lastColumn ? last : lastColumn;
             __builtin_prefetch(row + (first < lastColumn ? first : lastColumn), 1);
-            __builtin_prefetch(row + (last > 0 ? last : 0), 1);
             runs.first[r] = std::int32_t(first);
             runs.last[r] = std::int32_t(last > first - 1 ? last : first - 1);
             left.next();
