@@ -1,7 +1,7 @@
 // sprite_test.cpp - LOADSPRITE and the BMP decoder: formats, row orders, malformed files, and
 // the shipped line texture's layout.
 //
-// Relies on: runtime/bmp_image.h, the recording renderer in a headless runtime, and the programs'
+// Relies on: runtime/bmp_image.h, the recording renderer in a scripted runtime, and the programs'
 // Media folder in the working directory (build/bin).
 #include <gtest/gtest.h>
 
@@ -12,8 +12,7 @@
 
 #include "runtime/core/bmp_image.h"
 #include "runtime/runtime.h"
-#include "tests/drawing/recording_renderer.h"
-#include "tests/support/headless_run.h"
+#include "tests/drawing/recording_fixture.h"
 
 namespace {
 

@@ -1,33 +1,33 @@
-// frame_loop_test.cpp - the main routine's loop driven frame by frame on the headless platform:
+// frame_loop_test.cpp - the main routine's loop driven frame by frame on the scripted platform:
 // steering values per frame, quit requests, exit status and the debug report.
 #include <gtest/gtest.h>
 
-#include "runtime/runtime.h"
 #include "runtime/commands/runtime_state.h"
+#include "runtime/runtime.h"
 #include "shapes/vector_shape.h"
 #include "tests/frame/recorded_display.h"
-#include "tests/support/headless_run.h"
+#include "tests/support/scripted_run.h"
 
 namespace {
 
-HeadlessFrame quit_frame() {
-    HeadlessFrame f;
+ScriptFrame quit_frame() {
+    ScriptFrame f;
     f.quitEvent = true;
     return f;
 }
 
 // Runs the program over `frames` (the last one should quit) and returns the display calls.
-std::vector<DisplayCall> run(std::vector<HeadlessFrame> frames, int* status = nullptr) {
+std::vector<DisplayCall> run(std::vector<ScriptFrame> frames, int* status = nullptr) {
     recorded_display_calls().clear();
-    HeadlessPlatform* platform = nullptr;
-    const int s = run_program_headless(platform, std::move(frames));
+    ScriptedPlatform* platform = nullptr;
+    const int s = run_scripted_program(platform, std::move(frames));
     if (status) *status = s;
     return recorded_display_calls();
 }
 
 TEST(FrameLoop, WithoutInputTheShapeTurnsInPlace) {
     const int n = 40;
-    std::vector<HeadlessFrame> frames(n);
+    std::vector<ScriptFrame> frames(n);
     frames.back() = quit_frame();
     int status = -1;
     const auto calls = run(frames, &status);
@@ -73,7 +73,7 @@ MouseReading wheel(bool up, bool down) {
 
 TEST_P(Steering, ReadingShowsInTheNextFrame) {
     const SteeringCase& c = GetParam();
-    std::vector<HeadlessFrame> frames(c.readings.size() + 1);
+    std::vector<ScriptFrame> frames(c.readings.size() + 1);
     for (std::size_t k = 0; k < c.readings.size(); ++k) frames[k].mouse = c.readings[k];
     frames.back() = quit_frame();
     const auto calls = run(frames);
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct QuitCase {
     const char* name;
-    HeadlessFrame frame;
+    ScriptFrame frame;
     bool allowEscape;
     bool quits;
 };
@@ -114,20 +114,20 @@ void PrintTo(const QuitCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-HeadlessFrame held(bool escape, bool alt, bool f4) {
-    HeadlessFrame f;
+ScriptFrame held(bool escape, bool alt, bool f4) {
+    ScriptFrame f;
     f.held.escape = escape;
     f.held.leftAlt = alt;
     f.held.f4 = f4;
     return f;
 }
-HeadlessFrame escape_down() {
-    HeadlessFrame f;
+ScriptFrame escape_down() {
+    ScriptFrame f;
     f.escapeKeyDown = true;
     return f;
 }
-HeadlessFrame quit_while_waiting() {
-    HeadlessFrame f;
+ScriptFrame quit_while_waiting() {
+    ScriptFrame f;
     f.quitWhileWaiting = true;
     return f;
 }
@@ -141,7 +141,7 @@ TEST_P(QuitRequests, EndWithStatusZeroInTheirFrame) {
     const QuitCase& c = GetParam();
     __g_AllowEscape = c.allowEscape ? 1 : 0;
     // Frame 3 carries the request; frame 6 quits for sure, so a request that is ignored shows.
-    std::vector<HeadlessFrame> frames(6);
+    std::vector<ScriptFrame> frames(6);
     frames[2] = c.frame;
     frames[5] = quit_frame();
     int status = -1;
@@ -166,26 +166,26 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(ProgramEnd, NoDebugReportWithDebugOff) {
-    HeadlessPlatform* platform = nullptr;
+    ScriptedPlatform* platform = nullptr;
     testing::internal::CaptureStdout();
-    const int status = run_program_headless(platform, {quit_frame()});
+    const int status = run_scripted_program(platform, {quit_frame()});
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(status, 0);
     EXPECT_EQ(out, "");
 }
 
 TEST(ProgramEnd, DebugReportWithDebugOn) {
-    HeadlessPlatform* platform = nullptr;
+    ScriptedPlatform* platform = nullptr;
     testing::internal::CaptureStdout();
-    const int status = run_program_headless(platform, {quit_frame()}, nullptr, 1);
+    const int status = run_scripted_program(platform, {quit_frame()}, nullptr, 1);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(status, 0);
     EXPECT_EQ(out, "-End On Line\n0\n-1\n0\n0\n");
 }
 
 TEST(StartUp, OpensTheProjectScreenAndGrabsTheMouse) {
-    HeadlessPlatform* platform = nullptr;
-    run_program_headless(platform, {quit_frame()});
+    ScriptedPlatform* platform = nullptr;
+    run_scripted_program(platform, {quit_frame()});
     ASSERT_NE(platform, nullptr);
     EXPECT_EQ(platform->opened.width, 640);
     EXPECT_EQ(platform->opened.height, 480);

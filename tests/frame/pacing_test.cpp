@@ -1,23 +1,23 @@
 // pacing_test.cpp - frame period, deadline and its catch-up rule, LIMITFPS, and the mouse
-// reading kept per frame, on the headless platform's scripted clock.
+// reading kept per frame, on the scripted platform's clock.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "runtime/runtime.h"
 #include "runtime/commands/runtime_state.h"
-#include "tests/support/headless_run.h"
+#include "runtime/runtime.h"
+#include "tests/support/scripted_run.h"
 
 namespace {
 
 class Pacing : public ::testing::Test {
   protected:
-    void start(std::vector<HeadlessFrame> script = {}) {
-        start_headless_runtime(platform, std::move(script));
+    void start(std::vector<ScriptFrame> script = {}) {
+        start_scripted_runtime(platform, std::move(script));
     }
-    void TearDown() override { end_headless_runtime(); }
+    void TearDown() override { end_scripted_runtime(); }
     void frame() { ASSERT_FALSE(showscreen_ends_program()); }
-    HeadlessPlatform* platform = nullptr;
+    ScriptedPlatform* platform = nullptr;
 };
 
 TEST_F(Pacing, StartsAtTheProjectFrameRate) {
@@ -41,7 +41,7 @@ TEST_F(Pacing, LimitMinusOneGivesTwoMillisecondFrames) {
 }
 
 TEST_F(Pacing, DrawingTimeIsTakenFromTheWait) {
-    std::vector<HeadlessFrame> script(4);
+    std::vector<ScriptFrame> script(4);
     script[3].drawMs = 0.75;
     start(script);
     LIMITFPS(Real(-1));
@@ -64,7 +64,7 @@ class CatchUp : public Pacing, public ::testing::WithParamInterface<CatchUpCase>
 
 TEST_P(CatchUp, DeadlineMovesByTheRule) {
     const CatchUpCase& c = GetParam();
-    start({HeadlessFrame(), HeadlessFrame()});
+    start({ScriptFrame(), ScriptFrame()});
     LIMITFPS(Real(-1));
     frame();
     const double deadline = rt_state().deadlineMs;
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Pacing, MouseReadingIsKeptUntilTheNextShowscreen) {
-    std::vector<HeadlessFrame> script(2);
+    std::vector<ScriptFrame> script(2);
     script[0].mouse.dx = 7;
     script[0].mouse.dy = -9;
     script[0].mouse.left = true;

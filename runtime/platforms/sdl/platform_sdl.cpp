@@ -2,8 +2,11 @@
 //
 // Implemented features: window or full screen with title; OpenGL context on request; input
 // grab with hidden pointer (relative mouse mode); monotonic clock; waits that sleep; quit and
-// Escape key-down events; wheel events turned into the per-reading wheel flags; software frames
-// copied to the window surface.
+// Escape key-down events; wheel events turned into the per-reading wheel flags; the window
+// surface's own pixels for the software renderer, shown without a copy, and other frames copied
+// to it; a display that cannot open, or one lost while the program runs, ends it with one line.
+// SDL falls back to its headless drivers (dummy, offscreen) when no display answers; those are
+// taken only when SDL_VIDEODRIVER names them, so that a missing display is not an invisible run.
 #include "runtime/platforms/sdl/platform_sdl.h"
 
 #include <SDL.h>
@@ -13,20 +16,56 @@
 
 #include "runtime/core/real_clock.h"
 #include "runtime/platforms/sdl/sdl_window.h"
+#include "runtime/platforms/sdl/x11_display_loss.h"
 
 namespace {
+
+constexpr Uint32 kSubsystems = SDL_INIT_TIMER | SDL_INIT_EVENTS | SDL_INIT_VIDEO;
+
+// True when the comma-separated list of driver names holds name, in any case.
+bool names_driver(const char* list, const char* name) {
+    const std::size_t length = std::strlen(name);
+    for (const char* p = list; p && *p;) {
+        const char* end = std::strchr(p, ',');
+        const std::size_t n = end ? std::size_t(end - p) : std::strlen(p);
+        if (n == length && SDL_strncasecmp(p, name, n) == 0) return true;
+        p = end ? end + 1 : nullptr;
+    }
+    return false;
+}
+
+// The message for a video driver that shows nothing, unless SDL_VIDEODRIVER asked for it; ""
+// for any other driver.
+std::string refuse_headless_driver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || (std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0))
+        return "";
+    if (names_driver(SDL_GetHint(SDL_HINT_VIDEODRIVER), driver)) return "";
+    const char* display = SDL_getenv("DISPLAY");
+    const std::string why = display && *display
+                                ? std::string("no X server answers on DISPLAY=") + display
+                                : std::string("DISPLAY is not set");
+    return "no display could be opened (" + why +
+           "); start it in a desktop session, or set DISPLAY to a running X server";
+}
 
 class SdlPlatform final : public Platform {
   public:
     ~SdlPlatform() override { close(); }
 
     bool open(const ScreenRequest& request, std::string& error) override {
-        if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+        if (SDL_InitSubSystem(kSubsystems) != 0) {
             error = SDL_GetError();
             return false;
         }
         started_ = true;
-        if (!sdl_open_window(request, nullptr, false, screen_, error)) return false;
+        error = refuse_headless_driver();
+        if (!error.empty() || !sdl_open_window(request, screen_, error)) {
+            close();
+            return false;
+        }
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver && std::strcmp(driver, "x11") == 0) watch_x11_display(request.title);
         if (request.grabInput) {
             // Relative mode grabs the pointer and hides it; drivers without it still report motion.
             SDL_SetRelativeMouseMode(SDL_TRUE);
@@ -36,9 +75,20 @@ class SdlPlatform final : public Platform {
         return true;
     }
 
+    // Closes what open started. SDL as a whole ends only when nothing else in the process keeps
+    // a part of it going. After a lost display nothing of SDL's video may be touched again.
     void close() override {
+        if (x11_display_lost()) {
+            screen_ = SdlWindow();
+            started_ = false;
+            return;
+        }
         sdl_close_window(screen_);
-        if (started_) SDL_Quit();
+        screenPixels_ = nullptr;
+        if (started_) {
+            SDL_QuitSubSystem(kSubsystems);
+            if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+        }
         started_ = false;
     }
 
@@ -94,7 +144,29 @@ class SdlPlatform final : public Platform {
         return r;
     }
 
+    // The window surface, when it is exactly a frame of 32-bit 0x00RRGGBB rows with no gaps and
+    // needs no locking. Asking again may let SDL replace a surface it has given up (a resized
+    // window), so the caller drops what it had before.
+    std::uint32_t* screen_pixels(int width, int height) override {
+        screenPixels_ = nullptr;
+        SDL_Surface* surface = screen_.window ? SDL_GetWindowSurface(screen_.window) : nullptr;
+        if (!surface || surface->w != width || surface->h != height ||
+            surface->pitch != width * 4 || SDL_MUSTLOCK(surface) ||
+            (surface->format->format != SDL_PIXELFORMAT_RGB888 &&
+             surface->format->format != SDL_PIXELFORMAT_ARGB8888)) {
+            return nullptr;
+        }
+        screenPixels_ = static_cast<std::uint32_t*>(surface->pixels);
+        return screenPixels_;
+    }
+
     void present_pixels(const std::uint32_t* pixels, int width, int height) override {
+        if (!screen_.window) return;
+        if (pixels && pixels == screenPixels_) {
+            SDL_UpdateWindowSurface(screen_.window);
+            return;
+        }
+        // Another frame: copied, or converted, into the window surface.
         SDL_Surface* surface = SDL_GetWindowSurface(screen_.window);
         if (!surface) return;
         if (SDL_LockSurface(surface) != 0) return;
@@ -128,6 +200,7 @@ class SdlPlatform final : public Platform {
 
   private:
     SdlWindow screen_;
+    std::uint32_t* screenPixels_ = nullptr;  // the window surface's pixels last handed out
     bool started_ = false;
     bool wheelUp_ = false;
     bool wheelDown_ = false;
