@@ -1,16 +1,21 @@
 // frame_loop_bench.cpp - CPU time per frame of the real program loop, drawing the shipped shape,
 // on the SDL platform: the frame drawn straight into the window surface and only the drawn box
-// cleared, beside a peer that does what the program did before, copying each frame into the
-// window surface and clearing all of it.
+// cleared, beside a peer that does what the program did before: SDL's default window surface
+// (an accelerated texture behind it, where the driver has one), each frame copied into it and
+// all of it cleared.
 //
-// Both run the program's entry sequence (start-up, main routine, its 2 ms frames) in this
-// process, in turns, on SDL's dummy video driver unless SDL_VIDEODRIVER names another (under
-// Xvfb: SDL_VIDEODRIVER=x11 DISPLAY=:N). The shape is build/bin/Media/Quillmark.VEC, beside the
-// bench, where the start-up looks. Prints wall and CPU time per frame for each, and the ratio of
-// CPU per frame, new / peer, per round and its median.
+// Each run is the program's entry sequence (start-up, main routine, its 2 ms frames) in a child
+// process of its own, forked fresh, as the real program starts with nothing allocated before it;
+// the two take turns. They run on SDL's dummy video driver unless SDL_VIDEODRIVER names another
+// (under Xvfb: SDL_VIDEODRIVER=x11 DISPLAY=:N). The shape is build/bin/Media/Quillmark.VEC, beside
+// the bench, where the start-up looks. Prints wall and CPU time per frame for each, and the ratio
+// of CPU per frame, new / peer, per round and its median.
 //
 // Usage: frame_loop_bench [frames per run, default 1500] [rounds, default 3]
+#include <SDL.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -54,7 +59,11 @@ class TimedPlatform final : public Platform {
         return {(wall1_ - wall0_) / frames_ * 1e3, (cpu1_ - cpu0_) / frames_ * 1e3};
     }
 
-    bool open(const ScreenRequest& r, std::string& e) override { return inner_->open(r, e); }
+    bool open(const ScreenRequest& r, std::string& e) override {
+        if (peer_)
+            SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1", SDL_HINT_OVERRIDE);
+        return inner_->open(r, e);
+    }
     void close() override { inner_->close(); }
     double now_ms() override { return inner_->now_ms(); }
     void wait_ms(double ms) override { inner_->wait_ms(ms); }
@@ -95,27 +104,44 @@ struct Ended {
     int status;
 };
 
+// The run's end routine returns here instead of exiting, so the child can send its timing.
+
 void throw_ended(int status) {
     throw Ended{status};
 }
 
-// Runs the program for kWarmup + frames frames; the timing of the last `frames`.
+// Runs the program for kWarmup + frames frames in a child process; the timing of the last
+// `frames`. Ends the bench when the program fails.
 Timing run(int frames, bool peer) {
-    rt_reset_for_next_run();
-    rt_set_exit_hook(throw_ended);
-    auto platform = std::make_unique<TimedPlatform>(frames, peer);
-    TimedPlatform* timed = platform.get();
-    rt_install_backends(std::move(platform), make_software_renderer());
-    int status = -1;
-    try {
-        rt_run_program(0, nullptr);
-    } catch (const Ended& e) {
-        status = e.status;
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) std::exit(1);
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child < 0) std::exit(1);
+    if (child == 0) {
+        close(pipeFds[0]);
+        rt_set_exit_hook(throw_ended);
+        auto platform = std::make_unique<TimedPlatform>(frames, peer);
+        TimedPlatform* timed = platform.get();
+        rt_install_backends(std::move(platform), make_software_renderer());
+        int status = -1;
+        try {
+            rt_run_program(0, nullptr);
+        } catch (const Ended& e) {
+            status = e.status;
+        }
+        const Timing t = timed->timing();
+        const bool sent = status == 0 && write(pipeFds[1], &t, sizeof t) == ssize_t(sizeof t);
+        _exit(sent ? 0 : 1);
     }
-    const Timing t = timed->timing();
-    rt_reset_for_next_run();
-    if (status != 0) {
-        std::fprintf(stderr, "frame_loop_bench: the program ended with status %d\n", status);
+    close(pipeFds[1]);
+    Timing t;
+    const bool got = read(pipeFds[0], &t, sizeof t) == ssize_t(sizeof t);
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "frame_loop_bench: the program failed in its run\n");
         std::exit(1);
     }
     return t;
@@ -139,7 +165,7 @@ int main(int argc, char** argv) {
         const Timing peer = run(frames, true);
         const Timing now = run(frames, false);
         std::printf("round %d\n", round);
-        print("peer: frame copied to the window, all cleared", peer);
+        print("peer: default surface, frame copied, all cleared", peer);
         print("drawn in the window surface, drawn box cleared", now);
         ratios.push_back(now.cpuMs / peer.cpuMs);
         std::printf("  CPU per frame, new / peer: %.3f\n", ratios.back());

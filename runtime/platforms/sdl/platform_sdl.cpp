@@ -3,8 +3,9 @@
 // Implemented features: window or full screen with title; OpenGL context on request; input
 // grab with hidden pointer (relative mouse mode); monotonic clock; waits that sleep; quit and
 // Escape key-down events; wheel events turned into the per-reading wheel flags; the window
-// surface's own pixels for the software renderer, shown without a copy, and other frames copied
-// to it; a display that cannot open, or one lost while the program runs, ends it with one line.
+// surface's own pixels (the video driver's framebuffer, not a texture) for the software renderer,
+// shown without a copy, and other frames copied to it; a display that cannot open, or one lost
+// while the program runs, ends it with one line.
 // SDL falls back to its headless drivers (dummy, offscreen) when no display answers; those are
 // taken only when SDL_VIDEODRIVER names them, so that a missing display is not an invisible run.
 #include "runtime/platforms/sdl/platform_sdl.h"
@@ -54,6 +55,11 @@ class SdlPlatform final : public Platform {
     ~SdlPlatform() override { close(); }
 
     bool open(const ScreenRequest& request, std::string& error) override {
+        // SDL puts an accelerated renderer behind a window surface unless told otherwise: each
+        // frame is then copied into a texture and drawn once more (4 ms of CPU a frame on Mesa's
+        // llvmpipe). The driver's own framebuffer (X11: a shared-memory image) is the window's
+        // pixels themselves. SDL_FRAMEBUFFER_ACCELERATION in the environment still decides.
+        if (!request.openGL) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_InitSubSystem(kSubsystems) != 0) {
             error = SDL_GetError();
             return false;
