@@ -40,6 +40,43 @@ TEST_F(Pacing, LimitMinusOneGivesTwoMillisecondFrames) {
     EXPECT_NEAR(platform->waits.back(), 2.0, 1e-9);  // 500 frames a second with no drawing
 }
 
+struct PendingCase {
+    const char* name;
+    Real rate;
+    double periodMs;
+    double firstWaitMs;  // 0: the first frame does not wait at all
+};
+
+void PrintTo(const PendingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PendingDeadline : public Pacing, public ::testing::WithParamInterface<PendingCase> {};
+
+// The start-up sets the deadline one 1000/60 ms period ahead; LIMITFPS moves it to one new
+// period after the same start, so the first frame waits for the new period, not the old one.
+TEST_P(PendingDeadline, MovesToTheNewPeriod) {
+    const PendingCase& c = GetParam();
+    start();
+    const double begun = rt_state().deadlineMs - 1000.0 / 60.0;
+    LIMITFPS(c.rate);
+    EXPECT_NEAR(rt_state().deadlineMs, begun + c.periodMs, 1e-9);
+    frame();
+    if (c.firstWaitMs > 0) {
+        ASSERT_EQ(platform->waits.size(), 1u);
+        EXPECT_NEAR(platform->waits[0], c.firstWaitMs, 1e-9);
+    } else {
+        EXPECT_TRUE(platform->waits.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, PendingDeadline,
+                         ::testing::Values(PendingCase{"MinusOne", -1, 2.0, 1.0},
+                                           PendingCase{"Thirty", 30, 1000.0 / 30.0,
+                                                       1000.0 / 30.0 - 1.0},
+                                           PendingCase{"Thousand", 1000, 1.0, 0.0}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 TEST_F(Pacing, DrawingTimeIsTakenFromTheWait) {
     std::vector<ScriptFrame> script(4);
     script[3].drawMs = 0.75;
