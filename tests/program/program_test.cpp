@@ -12,23 +12,6 @@
 
 namespace {
 
-// A scratch copy of a program with the shipped Media folder beside it.
-class ProgramCopy {
-  public:
-    explicit ProgramCopy(const std::string& name) : dir_(make_temp_dir("program")) {
-        copy_file(bin_dir() + "/" + name, dir_ + "/" + name);
-        copy_dir(source_dir() + "/Media", dir_ + "/Media");
-        path_ = dir_ + "/" + name;
-    }
-    ~ProgramCopy() { remove_tree(dir_); }
-    const std::string& path() const { return path_; }
-    const std::string& dir() const { return dir_; }
-
-  private:
-    std::string dir_;
-    std::string path_;
-};
-
 struct QuitCase {
     const char* name;
     const char* program;
@@ -36,15 +19,10 @@ struct QuitCase {
     bool mesaInside;  // the process loads Mesa's OpenGL driver
 };
 
-// The child's environment. Mesa's driver leaks at exit and is unloaded before a leak check runs,
-// so its reports cannot be told from ours: leak checks stay off in a child that loads it (the
-// OpenGL renderer's own leaks are checked in-process by the renderer tests).
+// The child's environment: the driver, and no leak checks where Mesa is loaded.
 std::vector<std::string> child_env(const QuitCase& c) {
     std::vector<std::string> env{std::string("SDL_VIDEODRIVER=") + c.driver};
-    if (c.mesaInside) {
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        env.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0");
-    }
+    if (c.mesaInside) env.push_back(asan_options_without_leak_checks());
     return env;
 }
 
