@@ -72,8 +72,8 @@ class TimedPlatform final : public Platform {
     }
     HeldKeys held_keys() override { return inner_->held_keys(); }
     MouseReading read_mouse() override { return inner_->read_mouse(); }
-    std::uint32_t* screen_pixels(int w, int h) override {
-        return peer_ ? nullptr : inner_->screen_pixels(w, h);
+    ScreenPixels screen_pixels(int w, int h) override {
+        return peer_ ? ScreenPixels() : inner_->screen_pixels(w, h);
     }
     void present_pixels(const std::uint32_t* p, int w, int h) override {
         if (++presents_ == kWarmup) {

@@ -31,6 +31,12 @@ struct HeldKeys {
     bool f4 = false;
 };
 
+// The screen's own pixels, as a software renderer may draw into them.
+struct ScreenPixels {
+    std::uint32_t* pixels = nullptr;  // null: the screen has none in the size and layout asked for
+    bool kept = false;  // the memory of the previous call, holding what was drawn into it since
+};
+
 // One reading of the mouse: motion and wheel turns since the previous reading, buttons now.
 struct MouseReading {
     int dx = 0;
@@ -61,13 +67,13 @@ class Platform {
     virtual MouseReading read_mouse() = 0;
 
     // The screen's own pixels, width x height, rows top-down, 0x00RRGGBB, for a software renderer
-    // to draw into and hand back to present_pixels, which then shows them without a copy. Null
-    // when the screen has no such pixels in that size and layout. What an earlier call gave may
-    // be released by this one; memory new to the caller holds no particular picture.
-    virtual std::uint32_t* screen_pixels(int width, int height) {
+    // to draw into and hand back to present_pixels, which then shows them without a copy. What an
+    // earlier call gave may be released by this one; memory that is not kept holds no particular
+    // picture.
+    virtual ScreenPixels screen_pixels(int width, int height) {
         (void)width;
         (void)height;
-        return nullptr;
+        return ScreenPixels();
     }
     // Shows a software frame: width x height pixels, rows top-down, 0x00RRGGBB.
     virtual void present_pixels(const std::uint32_t* pixels, int width, int height) = 0;

@@ -73,8 +73,8 @@ MouseReading ScriptedPlatform::read_mouse() {
     return f ? f->mouse : MouseReading();
 }
 
-std::uint32_t* ScriptedPlatform::screen_pixels(int width, int height) {
-    return screen_ ? screen_->screen_pixels(width, height) : nullptr;
+ScreenPixels ScriptedPlatform::screen_pixels(int width, int height) {
+    return screen_ ? screen_->screen_pixels(width, height) : ScreenPixels();
 }
 
 void ScriptedPlatform::present_pixels(const std::uint32_t* pixels, int width, int height) {

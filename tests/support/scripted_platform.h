@@ -49,7 +49,7 @@ class ScriptedPlatform final : public Platform {
     bool handle_events() override;
     HeldKeys held_keys() override;
     MouseReading read_mouse() override;
-    std::uint32_t* screen_pixels(int width, int height) override;
+    ScreenPixels screen_pixels(int width, int height) override;
     void present_pixels(const std::uint32_t* pixels, int width, int height) override;
     void present_gl() override;
     void* gl_proc(const char* name) override;

@@ -113,6 +113,9 @@ class SdlPlatform final : public Platform {
                 case SDL_KEYDOWN:
                     if (e.key.keysym.sym == SDLK_ESCAPE) quit = true;
                     break;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resized_ = true;
+                    break;
                 case SDL_MOUSEWHEEL: {
                     int y = e.wheel.y;
                     if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
@@ -151,19 +154,22 @@ class SdlPlatform final : public Platform {
     }
 
     // The window surface, when it is exactly a frame of 32-bit 0x00RRGGBB rows with no gaps and
-    // needs no locking. Asking again may let SDL replace a surface it has given up (a resized
-    // window), so the caller drops what it had before.
-    std::uint32_t* screen_pixels(int width, int height) override {
+    // needs no locking. SDL replaces the surface of a resized window when it is asked for next,
+    // so a size change seen since the last call means new memory, wherever it lies.
+    ScreenPixels screen_pixels(int width, int height) override {
+        const std::uint32_t* before = screenPixels_;
+        const bool resized = resized_;
         screenPixels_ = nullptr;
+        resized_ = false;
         SDL_Surface* surface = screen_.window ? SDL_GetWindowSurface(screen_.window) : nullptr;
         if (!surface || surface->w != width || surface->h != height ||
             surface->pitch != width * 4 || SDL_MUSTLOCK(surface) ||
             (surface->format->format != SDL_PIXELFORMAT_RGB888 &&
              surface->format->format != SDL_PIXELFORMAT_ARGB8888)) {
-            return nullptr;
+            return ScreenPixels();
         }
         screenPixels_ = static_cast<std::uint32_t*>(surface->pixels);
-        return screenPixels_;
+        return ScreenPixels{screenPixels_, screenPixels_ == before && !resized};
     }
 
     void present_pixels(const std::uint32_t* pixels, int width, int height) override {
@@ -207,6 +213,7 @@ class SdlPlatform final : public Platform {
   private:
     SdlWindow screen_;
     std::uint32_t* screenPixels_ = nullptr;  // the window surface's pixels last handed out
+    bool resized_ = false;  // a size change seen since the surface was last handed out
     bool started_ = false;
     bool wheelUp_ = false;
     bool wheelDown_ = false;

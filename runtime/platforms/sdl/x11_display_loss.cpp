@@ -2,6 +2,9 @@
 #include "runtime/platforms/sdl/x11_display_loss.h"
 
 #include <X11/Xlib.h>
+#include <signal.h>
+
+#include <csignal>
 
 #include "runtime/commands/program_end.h"
 #include "runtime/core/report.h"
@@ -26,6 +29,15 @@ int end_on_lost_display(Display* display) {
 void watch_x11_display(const std::string& appName) {
     g_appName = appName;
     XSetIOErrorHandler(end_on_lost_display);
+    // A write to a connection that the server has closed raises SIGPIPE, whose default action
+    // ends the process at once (the OpenGL driver writes its frames to the server too). Ignored,
+    // the write fails instead and the broken connection comes to the handler above. A handler or
+    // disposition someone else chose is left alone.
+    struct sigaction before = {};
+    if (sigaction(SIGPIPE, nullptr, &before) == 0 && !(before.sa_flags & SA_SIGINFO) &&
+        before.sa_handler == SIG_DFL) {
+        std::signal(SIGPIPE, SIG_IGN);
+    }
 }
 
 bool x11_display_lost() {

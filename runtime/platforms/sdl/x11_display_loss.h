@@ -5,7 +5,8 @@
 // lines and exits; exit handlers that then close SDL's window wait on the dead connection or
 // crash. The handler installed here reports one line, marks the display lost, so that the SDL
 // platform's shut-down leaves SDL's video alone, and ends the program through the runtime's end
-// routine with status 1. Relies on Xlib, the same library instance that SDL's X11 driver loads.
+// routine with status 1. A write to the closed connection fails rather than raising SIGPIPE, so it
+// ends the same way. Relies on Xlib, the same library instance that SDL's X11 driver loads.
 #pragma once
 
 #include <string>

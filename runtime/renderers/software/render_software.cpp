@@ -127,30 +127,28 @@ class SoftwareRenderer final : public Renderer {
     // nothing), else into a frame of our own. Memory new to the renderer may hold anything, so
     // all of it counts as drawn, to be blacked by the next clear.
     void take_frame(Platform& platform) {
-        std::uint32_t* next = platform.screen_pixels(width_, height_);
+        const ScreenPixels screen = platform.screen_pixels(width_, height_);
+        std::uint32_t* next = screen.pixels;
+        bool kept = screen.kept;
         if (next) {
             std::vector<std::uint32_t>().swap(own_);
         } else {
-            if (own_.size() != frame_size()) own_.assign(frame_size(), 0u);
+            kept = own_.size() == frame_size();
+            if (!kept) own_.assign(frame_size(), 0u);
             next = own_.data();
         }
-        if (next != pixels_) {
-            pixels_ = next;
-            drawn_ = Box{0, 0, width_ - 1, height_ - 1};
-        }
+        if (next != pixels_ || !kept) drawn_ = Box{0, 0, width_ - 1, height_ - 1};
+        pixels_ = next;
     }
 
     // Grows the drawn box by the pixels the fan may cover: those whose centres lie within its
     // vertices' bounds, widened by a pixel each way for the rasteriser's snapping. A fan with a
-    // coordinate that is not finite counts as the whole frame.
+    // coordinate that is not finite is dropped by the rasteriser and covers nothing.
     void note_fan(const PolyVertex* v, int count) {
         if (!v || count < 3) return;
         double minX = v[0].x, maxX = v[0].x, minY = v[0].y, maxY = v[0].y;
         for (int k = 0; k < count; ++k) {
-            if (!std::isfinite(v[k].x) || !std::isfinite(v[k].y)) {
-                note_box(0, 0, width_ - 1, height_ - 1);
-                return;
-            }
+            if (!std::isfinite(v[k].x) || !std::isfinite(v[k].y)) return;
             minX = std::min(minX, v[k].x);
             maxX = std::max(maxX, v[k].x);
             minY = std::min(minY, v[k].y);
