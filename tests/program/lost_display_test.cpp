@@ -65,7 +65,8 @@ TEST_P(LostDisplay, EndsPromptlyWithOneLineAndStatusOne) {
         ChildProcess child(copy.path(), {}, copy.dir(), env);
         env.pop_back();
         const std::string window = quillmark_window(server.display(), 30);
-        ASSERT_FALSE(window.empty()) << "no window: " << child.wait(1).err;
+        ASSERT_FALSE(window.empty()) << "no window: " << child.wait(1).err << "\nXvfb said:\n"
+                                     << server.log();
         // A few frames under way, then the display goes.
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         ASSERT_TRUE(child.running()) << child.wait(1).err;

@@ -128,6 +128,10 @@ std::string ChildProcess::output_so_far() const {
     return read_file(outPath_);
 }
 
+std::string ChildProcess::errors_so_far() const {
+    return read_file(errPath_);
+}
+
 ProgramCopy::ProgramCopy(const std::string& name) : dir_(make_temp_dir("program")) {
     copy_file(bin_dir() + "/" + name, dir_ + "/" + name);
     copy_dir(source_dir() + "/Media", dir_ + "/Media");

@@ -35,8 +35,9 @@ class ChildProcess {
     bool wait_until_catching(int sig, double timeoutSeconds);
     // Waits up to timeoutSeconds for the end; kills the child if it is still running then.
     ProcessResult wait(double timeoutSeconds);
-    // What the child has written to standard output so far.
+    // What the child has written to standard output and standard error so far.
     std::string output_so_far() const;
+    std::string errors_so_far() const;
 
   private:
     pid_t pid_ = -1;

@@ -15,6 +15,8 @@ class XvfbServer {
     // Starts the server; display() is empty when it could not start within timeoutSeconds.
     explicit XvfbServer(double timeoutSeconds = 20);
     const std::string& display() const { return display_; }  // ":N"
+    // What the server has said on standard error, for failure messages.
+    std::string log() const { return server_ ? server_->errors_so_far() : ""; }
     // Kills the server at once, as a crash would end it.
     void kill();
 
