@@ -54,7 +54,7 @@ TEST_P(LostDisplay, EndsPromptlyWithOneLineAndStatusOne) {
     if (!can_run("/usr/bin/Xvfb") || !can_run(kXdotool))
         GTEST_SKIP() << "Xvfb and xdotool are needed (tools/install_deps.sh installs them)";
     ProgramCopy copy(c.program);
-    std::vector<std::string> env{"SDL_VIDEODRIVER=x11"};
+    std::vector<std::string> env{"SDL_VIDEODRIVER=x11", lsan_options_with_display()};
     if (c.mesaInside) env.push_back(asan_options_without_leak_checks());
 
     for (int run = 1; run <= 3; ++run) {

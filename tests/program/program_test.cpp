@@ -96,6 +96,7 @@ TEST_P(NoDisplay, EndsWithStatusOneAndOneLine) {
     env.push_back("WAYLAND_DISPLAY=");
     env.push_back("XDG_RUNTIME_DIR=" + runtimeDir);
     env.push_back(c.displaySet ? "DISPLAY=" + unserved_display() : "DISPLAY=");
+    env.push_back(lsan_options_with_display());
     ChildProcess child(copy.path(), {}, copy.dir(), env);
     const ProcessResult r = child.wait(20);
     remove_tree(runtimeDir);

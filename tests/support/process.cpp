@@ -147,6 +147,11 @@ std::string asan_options_without_leak_checks() {
     return std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0";
 }
 
+std::string lsan_options_with_display() {
+    return "LSAN_OPTIONS=print_suppressions=0:suppressions=" + source_dir() +
+           "/tests/support/libdbus_leak.supp";
+}
+
 std::string make_temp_dir(const std::string& tag) {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/qm-" + tag + "-XXXXXX";

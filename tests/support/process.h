@@ -68,6 +68,9 @@ class ProgramCopy {
 // unloaded before a leak check runs, so its reports cannot be told from ours: leak checks stay
 // off there (the OpenGL renderer's own leaks are checked in-process by the renderer tests).
 std::string asan_options_without_leak_checks();
+// The LSAN_OPTIONS entry for a child started with DISPLAY set: libdbus's own leak, when it fails
+// to autolaunch a session bus through the display, is not reported (libdbus_leak.supp).
+std::string lsan_options_with_display();
 
 // A fresh temporary folder; removed with everything in it by remove_tree.
 std::string make_temp_dir(const std::string& tag);

@@ -10,11 +10,11 @@
 XvfbServer::XvfbServer(double timeoutSeconds) {
     if (!can_run("/usr/bin/Xvfb")) return;
     // The server writes the display number it took, and a line feed, once it accepts clients.
-    server_ =
-        std::make_unique<ChildProcess>("/usr/bin/Xvfb",
-                                       std::vector<std::string>{"-displayfd", "1", "-screen", "0",
-                                                                "800x600x24", "-nolisten", "tcp"},
-                                       "", std::vector<std::string>{});
+    // Without -noreset it starts over whenever its last client leaves, refusing clients
+    // meanwhile: a program that closes its first connection and opens another would miss it.
+    const std::vector<std::string> args{"-displayfd", "1",          "-noreset",  "-screen",
+                                        "0",          "800x600x24", "-nolisten", "tcp"};
+    server_ = std::make_unique<ChildProcess>("/usr/bin/Xvfb", args, "", std::vector<std::string>{});
     const auto until =
         std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
     while (server_->running() && std::chrono::steady_clock::now() < until) {

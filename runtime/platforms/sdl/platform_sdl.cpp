@@ -187,8 +187,9 @@ class SdlPlatform final : public Platform {
         if (surface->format->format == SDL_PIXELFORMAT_RGB888 ||
             surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
             for (int y = 0; y < rows; ++y) {
-                std::memcpy(static_cast<char*>(surface->pixels) + std::size_t(y) * surface->pitch,
-                            pixels + std::size_t(y) * width, std::size_t(cols) * 4);
+                std::memcpy(static_cast<char*>(surface->pixels) +
+                                std::size_t(y) * std::size_t(surface->pitch),
+                            pixels + std::size_t(y) * std::size_t(width), std::size_t(cols) * 4);
             }
             SDL_UnlockSurface(surface);
         } else {
