@@ -2,7 +2,9 @@
 // steering values per frame, quit requests, exit status and the debug report.
 #include <gtest/gtest.h>
 
+#include "runtime/commands/entry.h"
 #include "runtime/commands/runtime_state.h"
+#include "runtime/core/report.h"
 #include "runtime/runtime.h"
 #include "shapes/vector_shape.h"
 #include "tests/frame/recorded_display.h"
@@ -195,8 +197,55 @@ TEST(StartUp, OpensTheProjectScreenAndGrabsTheMouse) {
     EXPECT_EQ(platform->opened.title, "Quillmark");
     EXPECT_FALSE(platform->opened.openGL);
     EXPECT_FALSE(platform->isOpen);  // closed again by the end routine
-    // The start-up's cleared frame, then one frame before the quit request.
+    // The start-up's cleared frame only: the first SHOWSCREEN quits before it presents.
     EXPECT_EQ(platform->presents, 1);
+}
+
+// A platform whose screen never opens.
+class NoScreenPlatform final : public Platform {
+  public:
+    bool open(const ScreenRequest&, std::string& error) override {
+        error = "no screen here";
+        return false;
+    }
+    void close() override {}
+    double now_ms() override { return 0; }
+    void wait_ms(double) override {}
+    bool handle_events() override { return false; }
+    HeldKeys held_keys() override { return HeldKeys(); }
+    MouseReading read_mouse() override { return MouseReading(); }
+    void present_pixels(const std::uint32_t*, int, int) override {}
+    void present_gl() override {}
+    void* gl_proc(const char*) override { return nullptr; }
+};
+
+std::vector<std::string>& reported_lines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+// The program's entry sequence with a screen that cannot open: one line through the runtime's
+// report road, status 1, and the main routine never runs.
+TEST(StartUp, AScreenThatCannotOpenIsReportedAndEndsWithStatusOne) {
+    recorded_display_calls().clear();
+    reported_lines().clear();
+    rt_reset_for_next_run();
+    rt_set_exit_hook([](int status) { throw ProgramEnded{status}; });
+    rt_install_backends(std::make_unique<NoScreenPlatform>(), make_software_renderer());
+    const ReportHook before =
+        rt_set_report_hook([](const std::string& line, bool) { reported_lines().push_back(line); });
+    int status = -1;
+    try {
+        rt_run_program(0, nullptr);
+    } catch (const ProgramEnded& ended) {
+        status = ended.status;
+    }
+    rt_set_report_hook(before);
+    rt_set_exit_hook(nullptr);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(reported_lines(),
+              std::vector<std::string>{"Quillmark: video could not start: no screen here"});
+    EXPECT_TRUE(recorded_display_calls().empty());
 }
 
 }  // namespace
