@@ -2,6 +2,7 @@
 // quillmark-linux in a scratch folder, started headless from another folder, with the shipped
 // shape, with none, with files that hold no usable data or are far too large, and with a FIFO in
 // place of the line texture.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -83,6 +84,13 @@ TEST_P(ProgramLoad, StatusAndOutput) {
             EXPECT_TRUE(child.wait_until_catching(SIGTERM, 20)) << "ended before the quit";
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             EXPECT_TRUE(child.running()) << "ended before the quit";
+            if (c.lineTexture == kFifo) {
+                // A reader that waits on the FIFO, or holds it open, lets a writer in.
+                const std::string fifo = dir + "/Media/line.bmp";
+                const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+                EXPECT_EQ(writer, -1) << "the program waits on or holds the FIFO";
+                if (writer >= 0) close(writer);
+            }
             child.signal(SIGTERM);
         }
         r = child.wait(10);
