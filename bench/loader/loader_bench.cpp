@@ -160,15 +160,15 @@ int main(int argc, char** argv) {
     }
     for (const Shape& s : shapes) {
         for (const bool peer : {true, false}) {
-            benchmark::RegisterBenchmark((std::string(peer ? "before/" : "now/") + s.label).c_str(),
-                                         [path = s.path, peer](benchmark::State& st) {
-                                             load(st, path, peer);
-                                         })
+            benchmark::RegisterBenchmark(
+                (std::string(peer ? "before/" : "now/") + s.label).c_str(),
+                [path = s.path, peer](benchmark::State& st) { load(st, path, peer); })
                 ->Unit(benchmark::kMillisecond);
         }
-        benchmark::RegisterBenchmark(("read/" + s.label).c_str(),
-                                     [path = s.path](benchmark::State& st) { ini_open(st, path); })
-            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("read/" + s.label).c_str(), [path = s.path](
+                                                                      benchmark::State& st) {
+            ini_open(st, path);
+        })->Unit(benchmark::kMillisecond);
     }
     KeepingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr std::int64_t kMaxSide = 16384;               // pixels per row or column
-constexpr std::int64_t kMaxPixels = 64 * 1024 * 1024;  // pixels per image
+constexpr std::int64_t kMaxSide = 16384;                               // pixels per row or column
+constexpr std::int64_t kMaxPixels = 64 * 1024 * 1024;                  // pixels per image
 constexpr std::size_t kMaxFileBytes = std::size_t(512) * 1024 * 1024;  // refused unread above
 
 std::uint32_t u16(const std::uint8_t* p) {

@@ -53,9 +53,10 @@ std::string rt_mac_program_dir(const std::string& exePath) {
 
 bool rt_change_to_dir(const std::string& dir) {
     if (chdir(dir.c_str()) == 0) return true;
-    rt_report("cannot change to the program's directory %s: %s; relative file names resolve from "
-              "the directory it was started in",
-              dir.c_str(), std::strerror(errno));
+    rt_report(
+        "cannot change to the program's directory %s: %s; relative file names resolve from "
+        "the directory it was started in",
+        dir.c_str(), std::strerror(errno));
     return false;
 }
 

@@ -194,15 +194,16 @@ TEST(SplitStr, LeavesTheListAsAppendingEachPieceWould) {
                 DIMPUSH(appended, DGStr("old"));
             }
             DIM(appended, 0, 0, 0, 0);
-            for (int i = 0; i < pieceCount; ++i) DIMPUSH(appended, DGStr(std::to_string(i).c_str()));
+            for (int i = 0; i < pieceCount; ++i)
+                DIMPUSH(appended, DGStr(std::to_string(i).c_str()));
 
             EXPECT_EQ(SPLITSTR(DGStr(text.c_str()), list, ","), pieceCount);
             EXPECT_EQ(pieces(list), pieces(appended));
             EXPECT_NE(list.data, nullptr);
-            for (auto field : {&DGArray<DGStr>::dim0, &DGArray<DGStr>::dim1, &DGArray<DGStr>::dim2,
-                               &DGArray<DGStr>::dim3, &DGArray<DGStr>::stride1,
-                               &DGArray<DGStr>::stride2, &DGArray<DGStr>::stride3,
-                               &DGArray<DGStr>::dimCount, &DGArray<DGStr>::capacity}) {
+            for (auto field :
+                 {&DGArray<DGStr>::dim0, &DGArray<DGStr>::dim1, &DGArray<DGStr>::dim2,
+                  &DGArray<DGStr>::dim3, &DGArray<DGStr>::stride1, &DGArray<DGStr>::stride2,
+                  &DGArray<DGStr>::stride3, &DGArray<DGStr>::dimCount, &DGArray<DGStr>::capacity}) {
                 EXPECT_EQ(list.*field, appended.*field);
             }
         }
