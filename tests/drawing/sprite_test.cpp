@@ -36,7 +36,7 @@ void put32(Bytes& b, std::size_t at, std::uint32_t v) {
 // bytes each (padded to 4) in file order.
 Bytes make_bmp(int width, int height, int bits, std::uint32_t compression, const Bytes& extra,
                const std::vector<Bytes>& rows) {
-    const std::size_t stride = (std::size_t(width) * bits + 31) / 32 * 4;
+    const std::size_t stride = (std::size_t(width) * std::size_t(bits) + 31) / 32 * 4;
     const std::size_t offset = 54 + extra.size();
     Bytes b(offset + stride * rows.size(), 0);
     b[0] = 'B', b[1] = 'M';
