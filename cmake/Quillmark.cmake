@@ -58,7 +58,9 @@ function(quillmark_variant name column platform renderer)
 endfunction()
 
 # quillmark_program(EXE VARIANT [STATIC]): the program of a column, with a Media folder beside it.
-# STATIC links it as one self-contained file.
+# STATIC links it as one self-contained file. The Media folder in the programs' folder is a link
+# to the source Media folder (cmake/link_media.cmake), checked at every build: edits to Media show
+# in the next run, with or without a rebuild.
 function(quillmark_program exe variant)
   cmake_parse_arguments(ARG "STATIC" "" "" ${ARGN})
   add_executable(${exe} ${PROJECT_SOURCE_DIR}/runtime/commands/main.cpp)
@@ -67,6 +69,11 @@ function(quillmark_program exe variant)
     target_link_options(${exe} PRIVATE -static)
   endif()
   quillmark_warnings(${exe})
-  add_custom_command(TARGET ${exe} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/Media $<TARGET_FILE_DIR:${exe}>/Media)
+  if(NOT TARGET quillmark_media)
+    add_custom_target(quillmark_media ALL
+      COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}/Media
+              -DLINK=${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Media -P ${PROJECT_SOURCE_DIR}/cmake/link_media.cmake
+      VERBATIM)
+  endif()
+  add_dependencies(${exe} quillmark_media)
 endfunction()

@@ -4,10 +4,10 @@
 
 #include "runtime/commands/entry.h"
 #include "runtime/commands/runtime_state.h"
-#include "runtime/core/report.h"
 #include "runtime/runtime.h"
 #include "shapes/vector_shape.h"
 #include "tests/frame/recorded_display.h"
+#include "tests/support/report_catcher.h"
 #include "tests/support/scripted_run.h"
 
 namespace {
@@ -219,32 +219,25 @@ class NoScreenPlatform final : public Platform {
     void* gl_proc(const char*) override { return nullptr; }
 };
 
-std::vector<std::string>& reported_lines() {
-    static std::vector<std::string> lines;
-    return lines;
-}
-
 // The program's entry sequence with a screen that cannot open: one line through the runtime's
 // report road, status 1, and the main routine never runs.
 TEST(StartUp, AScreenThatCannotOpenIsReportedAndEndsWithStatusOne) {
     recorded_display_calls().clear();
-    reported_lines().clear();
     rt_reset_for_next_run();
     rt_set_exit_hook([](int status) { throw ProgramEnded{status}; });
     rt_install_backends(std::make_unique<NoScreenPlatform>(), make_software_renderer());
-    const ReportHook before =
-        rt_set_report_hook([](const std::string& line, bool) { reported_lines().push_back(line); });
+    const ReportCatcher reports;
     int status = -1;
     try {
         rt_run_program(0, nullptr);
     } catch (const ProgramEnded& ended) {
         status = ended.status;
     }
-    rt_set_report_hook(before);
     rt_set_exit_hook(nullptr);
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(reported_lines(),
+    EXPECT_EQ(reports.texts(false),
               std::vector<std::string>{"Quillmark: video could not start: no screen here"});
+    EXPECT_TRUE(reports.texts(true).empty());
     EXPECT_TRUE(recorded_display_calls().empty());
 }
 
