@@ -9,6 +9,7 @@
 #include "tests/frame/recorded_display.h"
 #include "tests/support/report_catcher.h"
 #include "tests/support/scripted_run.h"
+#include "tests/support/stub_platform.h"
 
 namespace {
 
@@ -202,21 +203,12 @@ TEST(StartUp, OpensTheProjectScreenAndGrabsTheMouse) {
 }
 
 // A platform whose screen never opens.
-class NoScreenPlatform final : public Platform {
+class NoScreenPlatform final : public StubPlatform {
   public:
     bool open(const ScreenRequest&, std::string& error) override {
         error = "no screen here";
         return false;
     }
-    void close() override {}
-    double now_ms() override { return 0; }
-    void wait_ms(double) override {}
-    bool handle_events() override { return false; }
-    HeldKeys held_keys() override { return HeldKeys(); }
-    MouseReading read_mouse() override { return MouseReading(); }
-    void present_pixels(const std::uint32_t*, int, int) override {}
-    void present_gl() override {}
-    void* gl_proc(const char*) override { return nullptr; }
 };
 
 // The program's entry sequence with a screen that cannot open: one line through the runtime's

@@ -12,8 +12,8 @@
 #include <limits>
 #include <vector>
 
-#include "runtime/platforms/platform.h"
 #include "runtime/renderers/renderer.h"
+#include "tests/support/stub_platform.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ constexpr int kHeight = 48;
 using Pixels = std::vector<std::uint32_t>;
 
 // A platform whose screen is memory of its own, filled with a colour no drawing here makes.
-class ScreenPlatform final : public Platform {
+class ScreenPlatform final : public StubPlatform {
   public:
     explicit ScreenPlatform(bool hasScreen)
         : hasScreen_(hasScreen), screen_(std::size_t(kWidth) * kHeight, 0xABCDEFu) {}
@@ -37,13 +37,6 @@ class ScreenPlatform final : public Platform {
     const std::uint32_t* presented = nullptr;  // the pixels of the last present
     Pixels presentedFrame;                     // and what they held
 
-    bool open(const ScreenRequest&, std::string&) override { return true; }
-    void close() override {}
-    double now_ms() override { return 0; }
-    void wait_ms(double) override {}
-    bool handle_events() override { return false; }
-    HeldKeys held_keys() override { return HeldKeys(); }
-    MouseReading read_mouse() override { return MouseReading(); }
     ScreenPixels screen_pixels(int width, int height) override {
         if (!hasScreen_ || width != kWidth || height != kHeight) return ScreenPixels();
         const bool kept = !moved_;
@@ -54,8 +47,6 @@ class ScreenPlatform final : public Platform {
         presented = pixels;
         presentedFrame.assign(pixels, pixels + std::size_t(width) * std::size_t(height));
     }
-    void present_gl() override {}
-    void* gl_proc(const char*) override { return nullptr; }
 
   private:
     bool hasScreen_;
