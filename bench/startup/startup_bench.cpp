@@ -6,8 +6,11 @@
 // as each SDL_UpdateWindowSurface returns (present_clock_preload.cpp); the child notes the clock
 // just before its exec. The peer is this bench started again with --sdl-window: SDL_Init, a
 // 640x480 window titled "Quillmark" with the same window-surface setting as our SDL platform,
-// the surface taken and shown once. Ours is build/bin/quillmark-linux with its Media beside it:
-// present 1 is the start-up's cleared frame, 2 the first frame with the shape, 3 the frame after.
+// the surface taken and shown, then the window's first events handled (as any program does
+// before its first frame; on X11 that is where Xlib sets up the keyboard) and the surface shown
+// again: the second present is SDL's open window. Ours is build/bin/quillmark-linux with its
+// Media beside it: present 1 is the start-up's cleared frame, 2 the first frame with the shape,
+// 3 the frame after.
 // Both run on SDL's dummy video driver unless SDL_VIDEODRIVER names another (under Xvfb:
 // SDL_VIDEODRIVER=x11 DISPLAY=:N).
 //
@@ -49,6 +52,8 @@ int sdl_window() {
     SDL_Window* window =
         SDL_CreateWindow("Quillmark", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480, 0);
     if (!window || !SDL_GetWindowSurface(window)) return 1;
+    SDL_UpdateWindowSurface(window);
+    SDL_PumpEvents();
     SDL_UpdateWindowSurface(window);
     SDL_Event e;
     while (SDL_WaitEvent(&e) && e.type != SDL_QUIT) {
@@ -129,19 +134,19 @@ int main(int argc, char** argv) {
                 "next frame");
     std::vector<double> sdl, window, shape, next, beyond, gap;
     for (int round = 1; round <= rounds; ++round) {
-        const std::vector<double> peer = presents_after_exec(self, "--sdl-window", 1);
+        const std::vector<double> peer = presents_after_exec(self, "--sdl-window", 2);
         const std::vector<double> ours = presents_after_exec(program, nullptr, 3);
         if (peer.empty() || ours.empty()) {
             std::fprintf(stderr, "startup_bench: a program showed no frames (round %d)\n", round);
             return 1;
         }
-        sdl.push_back(peer[0]);
+        sdl.push_back(peer[1]);
         window.push_back(ours[0]);
         shape.push_back(ours[1]);
         next.push_back(ours[2]);
         beyond.push_back(ours[1] - ours[0]);
         gap.push_back(ours[2] - ours[1]);
-        std::printf("  %-8d %12.2f %12.2f %12.2f %12.2f\n", round, peer[0], ours[0], ours[1],
+        std::printf("  %-8d %12.2f %12.2f %12.2f %12.2f\n", round, peer[1], ours[0], ours[1],
                     ours[2]);
     }
     std::printf("  %-8s %12.2f %12.2f %12.2f %12.2f\n", "median", median(sdl), median(window),
