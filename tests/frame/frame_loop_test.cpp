@@ -36,7 +36,7 @@ TEST(FrameLoop, WithoutInputTheShapeTurnsInPlace) {
     const auto calls = run(frames, &status);
     EXPECT_EQ(status, 0);
     ASSERT_EQ(calls.size(), std::size_t(n));  // the n-th SHOWSCREEN quits after the n-th drawing
-    for (int k = 0; k < n; ++k) {
+    for (std::size_t k = 0; k < calls.size(); ++k) {
         SCOPED_TRACE(k);
         EXPECT_EQ(calls[k].x, Real(100));
         EXPECT_EQ(calls[k].y, Real(100));

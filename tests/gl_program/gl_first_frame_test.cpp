@@ -27,7 +27,8 @@ std::vector<std::uint32_t> read_capture(const std::string& path, int& width, int
     std::memcpy(size, bytes.data(), sizeof size);
     width = size[0];
     height = size[1];
-    if (width <= 0 || height <= 0 || bytes.size() != sizeof size + std::size_t(width) * height * 4)
+    if (width <= 0 || height <= 0 ||
+        bytes.size() != sizeof size + std::size_t(width) * std::size_t(height) * 4)
         return {};
     std::vector<std::uint32_t> frame(std::size_t(width) * std::size_t(height));
     const auto* rgba = reinterpret_cast<const std::uint8_t*>(bytes.data() + sizeof size);
