@@ -1,7 +1,7 @@
 // sprite_test.cpp - LOADSPRITE and the BMP decoder: formats, row orders, malformed files, and
 // the shipped line texture's layout.
 //
-// Relies on: runtime/core/bmp_image.h, the recording renderer in a headless runtime, and the
+// Relies on: runtime/core/bmp_image.h, the recording renderer in a scripted runtime, and the
 // programs' Media folder in the working directory (build/bin).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,8 +14,7 @@
 
 #include "runtime/core/bmp_image.h"
 #include "runtime/runtime.h"
-#include "tests/drawing/recording_renderer.h"
-#include "tests/support/headless_run.h"
+#include "tests/drawing/recording_fixture.h"
 #include "tests/support/process.h"
 #include "tests/support/report_catcher.h"
 

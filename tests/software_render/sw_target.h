@@ -1,4 +1,5 @@
-// sw_target.h - a software renderer on a small headless frame, and image checks for its tests.
+// sw_target.h - a software renderer on a small frame of the null platform, and image checks for
+// its tests.
 //
 // Failed image checks write the actual and the expected frame as BMP files into the test's
 // temporary folder and name them in the failure message.
@@ -11,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/platforms/headless/platform_headless.h"
+#include "runtime/platforms/null/platform_null.h"
 #include "runtime/renderers/renderer.h"
 
 using Pixels = std::vector<std::uint32_t>;
@@ -27,7 +28,7 @@ class SoftwareTarget {
     void fan(const std::vector<PolyVertex>& v, int slot = -1);
 
   private:
-    HeadlessPlatform platform_;
+    NullPlatform platform_;
     std::unique_ptr<Renderer> renderer_;
     int width_, height_;
 };
