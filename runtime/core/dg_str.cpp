@@ -3,7 +3,6 @@
 
 #include <climits>
 #include <cstring>
-#include <utility>
 
 namespace {
 
@@ -33,10 +32,6 @@ DGStr::DGStr(const char* bytes, std::size_t length) : DGStr() {
 
 DGStr::DGStr(const DGStr& other) : DGStr(other.c_str(), other.length_) {}
 
-DGStr::~DGStr() {
-    if (!is_local()) delete[] store_.heap;
-}
-
 // Copy, then swap: this string changes only once the copy is whole.
 DGStr& DGStr::operator=(const DGStr& other) {
     if (this != &other) {
@@ -44,11 +39,6 @@ DGStr& DGStr::operator=(const DGStr& other) {
         swap(copy);
     }
     return *this;
-}
-
-void DGStr::swap(DGStr& other) noexcept {
-    std::swap(length_, other.length_);
-    std::swap(store_, other.store_);
 }
 
 std::int32_t DGStr::natural() const {

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 class DGStr {
   public:
@@ -22,7 +23,9 @@ class DGStr {
     DGStr(const char* bytes, std::size_t length);
     DGStr(const DGStr& other);
     DGStr(DGStr&& other) noexcept : DGStr() { swap(other); }
-    ~DGStr();
+    ~DGStr() {
+        if (!is_local()) delete[] store_.heap;
+    }
 
     DGStr& operator=(const DGStr& other);
     // Exchanges contents: the source ends with what this string held.
@@ -30,7 +33,10 @@ class DGStr {
         swap(other);
         return *this;
     }
-    void swap(DGStr& other) noexcept;
+    void swap(DGStr& other) noexcept {
+        std::swap(length_, other.length_);
+        std::swap(store_, other.store_);
+    }
 
     // The bytes, always followed by a NUL; "" for an empty string. The pointer is valid until
     // the string changes, is swapped or goes.
