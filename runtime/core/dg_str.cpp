@@ -32,10 +32,21 @@ DGStr::DGStr(const char* bytes, std::size_t length) : DGStr() {
 
 DGStr::DGStr(const DGStr& other) : DGStr(other.c_str(), other.length_) {}
 
-// Copy, then swap: this string changes only once the copy is whole.
 DGStr& DGStr::operator=(const DGStr& other) {
-    if (this != &other) {
-        DGStr copy(other);
+    if (this != &other) assign(other.c_str(), other.length_);
+    return *this;
+}
+
+// A short text into a string that holds a short one is copied in place. Otherwise copy, then
+// swap: this string changes only once the copy is whole, and the copy is taken before the old
+// text goes.
+DGStr& DGStr::assign(const char* bytes, std::size_t length) {
+    if (is_local() && length <= kLocalBytes) {
+        if (length > 0) std::memmove(store_.local, bytes, length);
+        store_.local[length] = '\0';
+        length_ = length;
+    } else {
+        DGStr copy(bytes, length);
         swap(copy);
     }
     return *this;

@@ -28,6 +28,9 @@ class DGStr {
     }
 
     DGStr& operator=(const DGStr& other);
+    // Replaces the text by a copy of length bytes, which may lie in this string itself. Should
+    // no block be had for a long text, std::bad_alloc leaves the string as it was.
+    DGStr& assign(const char* bytes, std::size_t length);
     // Exchanges contents: the source ends with what this string held.
     DGStr& operator=(DGStr&& other) noexcept {
         swap(other);
