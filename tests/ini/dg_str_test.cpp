@@ -89,6 +89,28 @@ TEST(DGStr, AssignmentsBetweenShortAndLongTexts) {
     }
 }
 
+// assign takes bytes from elsewhere or from the string itself, in either direction across the
+// record's room.
+TEST(DGStr, AssignCopiesBytesThatMayLieInTheStringItself) {
+    for (const std::size_t n : kLengths) {
+        for (const std::size_t m : kLengths) {
+            SCOPED_TRACE(std::to_string(n) + " <- " + std::to_string(m));
+            DGStr target = make(text_of(n, 'a'));
+            const std::string t = text_of(m, 'A');
+            target.assign(t.data(), t.size());
+            EXPECT_TRUE(holds(target, t));
+        }
+        const std::string s = text_of(n, 'a');
+        for (const std::size_t from : {std::size_t(0), std::size_t(1), n / 2}) {
+            if (from > n) continue;
+            SCOPED_TRACE(std::to_string(n) + " from itself at " + std::to_string(from));
+            DGStr self = make(s);
+            self.assign(self.c_str() + from, n - from);
+            EXPECT_TRUE(holds(self, s.substr(from)));
+        }
+    }
+}
+
 TEST(DGStr, JoiningAcrossTheRecordsRoom) {
     for (const std::size_t n : kLengths) {
         for (const std::size_t m : {std::size_t(0), kLocal - n % kLocal, std::size_t(20)}) {
