@@ -17,7 +17,9 @@ constexpr std::size_t kLocal = DGStr::kLocalBytes;
 std::string text_of(std::size_t n, char seed) {
     std::string s;
     for (std::size_t i = 0; i < n; ++i) {
-        const char c = i % 5 == 2 ? '\0' : i % 7 == 3 ? '\xe9' : static_cast<char>(seed + i % 20);
+        const char c = i % 5 == 2   ? '\0'
+                       : i % 7 == 3 ? '\xe9'
+                                    : static_cast<char>(seed + static_cast<char>(i % 20));
         s.push_back(c);
     }
     return s;
