@@ -4,6 +4,9 @@
 // this one process, on the shipped shape and on generated shapes of growing size, beside the
 // time INIOPEN alone takes to read the file. A table prints the times, the speed-up, and the
 // time per kilobyte of file, which stays level where load time grows in step with the file.
+// The peer works on today's strings and arrays: its column shows what SPLITSTR's way of filling
+// the list costs, not what the whole runtime once took (short texts, for one, no longer need a
+// heap block, which makes the peer's copies cheaper than they were).
 //
 // The loader builds its outlines by appending: every point append moves the outline to a fresh
 // block with copies of the points held, every outline append copies every outline held, points
