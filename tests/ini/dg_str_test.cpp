@@ -152,9 +152,10 @@ TEST(DGStr, ComparesEveryByte) {
     }
 }
 
+// A NUL inside the text ends the number as any other byte would.
 TEST(DGStr, NaturalReadsShortAndLongTexts) {
     struct Case {
-        const char* text;
+        DGStr text;
         std::int32_t value;
     };
     const Case cases[] = {
@@ -163,17 +164,19 @@ TEST(DGStr, NaturalReadsShortAndLongTexts) {
         {" \t\n\v\f\r-7.9", -7},
         {"x", 0},
         {"", 0},
+        {"-", 0},
+        {"+-5", 0},
+        {"- 5", 0},
+        {"   ", 0},
         {"000000000000000000042", 42},
         {"            -2147483649 and more", INT32_MIN},
         {"               2147483647", INT32_MAX},
         {"99999999999999999999999", INT32_MAX},
+        {DGStr("12\00034", 5), 12},
+        {DGStr("\0007", 2), 0},
+        {DGStr("-\0007", 3), 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(DGStr(c.text).natural(), c.value) << c.text;
-    EXPECT_EQ(DGStr("12\0"
-                    "34",
-                    5)
-                  .natural(),
-              12);
+    for (const Case& c : cases) EXPECT_EQ(c.text.natural(), c.value) << c.text.c_str();
 }
 
 }  // namespace
