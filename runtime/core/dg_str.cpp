@@ -52,20 +52,21 @@ DGStr& DGStr::assign(const char* bytes, std::size_t length) {
     return *this;
 }
 
-// Every walk below stops at the NUL that follows the text, as that byte is neither white space,
-// a sign nor a digit; a NUL inside the text stops it the same way.
 std::int32_t DGStr::natural() const {
-    const char* p = c_str();
-    while (is_space(*p)) ++p;
-    // The sign is taken without a branch: numbers of a shape are as often negative as not.
-    const bool negative = *p == '-';
-    p += static_cast<int>(negative | (*p == '+'));
-    // Accumulate the magnitude in 64 bits and stop growing once past the 32-bit range, so that
-    // any run of digits reads to a defined, saturated value.
+    const char* bytes = c_str();
+    std::size_t i = 0;
+    while (i < length_ && is_space(bytes[i])) ++i;
+    bool negative = false;
+    if (i < length_ && (bytes[i] == '+' || bytes[i] == '-')) {
+        negative = bytes[i] == '-';
+        ++i;
+    }
+    // Accumulate the magnitude in 64 bits and stop growing once past the 32-bit
+    // range, so that any run of digits reads to a defined, saturated value.
     std::int64_t value = 0;
     const std::int64_t limit = std::int64_t(INT32_MAX) + 2;
-    for (; *p >= '0' && *p <= '9'; ++p) {
-        if (value < limit) value = value * 10 + (*p - '0');
+    for (; i < length_ && bytes[i] >= '0' && bytes[i] <= '9'; ++i) {
+        if (value < limit) value = value * 10 + (bytes[i] - '0');
     }
     if (negative) value = -value;
     if (value > INT32_MAX) return INT32_MAX;
