@@ -4,6 +4,15 @@
 // this one process, on the shipped shape and on generated shapes of growing size, beside the
 // time INIOPEN alone takes to read the file. A table prints the times, the speed-up, and the
 // time per kilobyte of file, which stays level where load time grows in step with the file.
+// The peer works on today's strings and arrays: its column shows what SPLITSTR's way of filling
+// the list costs, not what the whole runtime once took (short texts, for one, no longer need a
+// heap block, which makes the peer's copies cheaper than they were).
+//
+// The loader builds its outlines by appending: every point append moves the outline to a fresh
+// block with copies of the points held, every outline append copies every outline held, points
+// and all. Two more timings show what that costs within a load: the same points appended as the
+// loader appends them, from memory (no file, no texts), beside the same arrays sized once and
+// filled; their difference is the cost of copying on every append.
 //
 // The loader calls SPLITSTR directly, so the peer is put in its place at link time: GNU ld's
 // --wrap (set in CMakeLists.txt) sends the loader's calls to __wrap_ below, which passes them on
@@ -115,6 +124,54 @@ void ini_open(benchmark::State& state, const std::string& path) {
     }
 }
 
+// The points of every outline of a shape file, as the loader reads them.
+std::vector<std::vector<tCoord>> outlines_of(const std::string& path) {
+    TVector shape;
+    std::vector<std::vector<tCoord>> outlines;
+    if (shape.TVector_Load(DGStr(path.c_str())) != 1) return outlines;
+    for (std::int32_t i = 0; i < BOUNDS(shape.groups, 0); ++i) {
+        DGArray<tCoord>& points = shape.groups(i).coords;
+        outlines.emplace_back(points.data, points.data + BOUNDS(points, 0));
+    }
+    return outlines;
+}
+
+// Builds a shape's outlines as the loader does, one append at a time, or (once) with each
+// array sized for all its elements and filled: the arrays end alike either way.
+void build_outlines(benchmark::State& state, const std::string& path, bool once) {
+    const std::vector<std::vector<tCoord>> outlines = outlines_of(path);
+    if (outlines.empty()) {
+        state.SkipWithError("the shape did not load");
+        return;
+    }
+    for (auto _ : state) {
+        DGArray<tGroup> groups;
+        DGArray<tCoord> points;
+        const auto count = static_cast<std::int32_t>(outlines.size());
+        DIM(groups, once ? count : 0, 0, 0, 0);
+        for (std::int32_t i = 0; i < count; ++i) {
+            const std::vector<tCoord>& source = outlines[static_cast<std::size_t>(i)];
+            const auto n = static_cast<std::int32_t>(source.size());
+            DIM(points, once ? n : 0, 0, 0, 0);
+            for (std::int32_t k = 0; k < n; ++k) {
+                if (once) {
+                    points(k) = source[static_cast<std::size_t>(k)];
+                } else {
+                    DIMPUSH(points, source[static_cast<std::size_t>(k)]);
+                }
+            }
+            tGroup outline;
+            outline.coords = points;
+            if (once) {
+                groups(i) = outline;
+            } else {
+                DIMPUSH(groups, outline);
+            }
+        }
+        benchmark::DoNotOptimize(groups.data);
+    }
+}
+
 void load(benchmark::State& state, const std::string& path, bool peer) {
     g_peerSplit = peer;
     const DGStr file(path.c_str());
@@ -169,24 +226,38 @@ int main(int argc, char** argv) {
                                                                       benchmark::State& st) {
             ini_open(st, path);
         })->Unit(benchmark::kMillisecond);
+        for (const bool once : {false, true}) {
+            benchmark::RegisterBenchmark(
+                (std::string(once ? "once/" : "appends/") + s.label).c_str(),
+                [path = s.path, once](benchmark::State& st) { build_outlines(st, path, once); })
+                ->Unit(benchmark::kMillisecond);
+        }
     }
     KeepingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    std::printf("\nTVector_Load, SPLITSTR before (peer) and now, in the same run\n");
-    std::printf("%-10s %8s %11s %10s %9s %13s %11s %11s\n", "shape", "file KB", "before ms",
-                "now ms", "speed-up", "before us/KB", "now us/KB", "INIOPEN ms");
+    std::printf(
+        "\nTVector_Load, SPLITSTR before (peer) and now, in the same run; the loader's\n"
+        "appends alone from memory, and the same arrays sized once: their difference is\n"
+        "the cost of copying on every append, shown as a share of the load (now)\n");
+    std::printf("%-10s %8s %10s %8s %9s %12s %10s %10s %10s %8s %10s\n", "shape", "file KB",
+                "before ms", "now ms", "speed-up", "before us/KB", "now us/KB", "INIOPEN ms",
+                "appends ms", "once ms", "copy share");
+    const auto ms = [&](const std::string& name) {
+        const auto found = reporter.nanoseconds.find(name);
+        return found == reporter.nanoseconds.end() ? -1.0 : found->second / 1e6;
+    };
     for (const Shape& s : shapes) {
-        const auto before = reporter.nanoseconds.find("before/" + s.label);
-        const auto now = reporter.nanoseconds.find("now/" + s.label);
-        const auto read = reporter.nanoseconds.find("read/" + s.label);
-        if (before == reporter.nanoseconds.end() || now == reporter.nanoseconds.end() ||
-            read == reporter.nanoseconds.end())
-            continue;
+        const double before = ms("before/" + s.label);
+        const double now = ms("now/" + s.label);
+        const double read = ms("read/" + s.label);
+        const double appends = ms("appends/" + s.label);
+        const double once = ms("once/" + s.label);
+        if (before < 0 || now < 0 || read < 0 || appends < 0 || once < 0) continue;
         const double kb = static_cast<double>(s.bytes) / 1024.0;
-        std::printf("%-10s %8.1f %11.3f %10.3f %8.1fx %13.1f %11.1f %11.3f\n", s.label.c_str(), kb,
-                    before->second / 1e6, now->second / 1e6, before->second / now->second,
-                    before->second / 1e3 / kb, now->second / 1e3 / kb, read->second / 1e6);
+        std::printf("%-10s %8.1f %10.3f %8.3f %8.1fx %12.1f %10.1f %10.3f %10.3f %8.3f %9.0f%%\n",
+                    s.label.c_str(), kb, before, now, before / now, before * 1e3 / kb,
+                    now * 1e3 / kb, read, appends, once, (appends - once) / now * 100.0);
     }
     for (const Shape& s : shapes) {
         if (s.label != "shipped") std::remove(s.path.c_str());
