@@ -74,6 +74,7 @@ struct NoDisplayCase {
     const char* name;
     QuitCase program;
     bool displaySet;     // DISPLAY names a display that no server answers; else it is unset
+    bool session;        // XDG_RUNTIME_DIR names a login session's folder; else it is unset
     const char* reason;  // what the line says of the display
 };
 
@@ -89,12 +90,13 @@ class NoDisplay : public ::testing::TestWithParam<NoDisplayCase> {};
 TEST_P(NoDisplay, EndsWithStatusOneAndOneLine) {
     const NoDisplayCase& c = GetParam();
     ProgramCopy copy(c.program.program);
-    // A login session's runtime folder with no Wayland compositor in it.
+    // A login session's runtime folder with no Wayland compositor in it, or (a plain shell, such
+    // as one over ssh or from cron) none at all, where libwayland would add a line of its own.
     const std::string runtimeDir = make_temp_dir("runtime-dir");
     std::vector<std::string> env = child_env(c.program);
     env[0] = "SDL_VIDEODRIVER=";
     env.push_back("WAYLAND_DISPLAY=");
-    env.push_back("XDG_RUNTIME_DIR=" + runtimeDir);
+    env.push_back(c.session ? "XDG_RUNTIME_DIR=" + runtimeDir : "XDG_RUNTIME_DIR=");
     env.push_back(c.displaySet ? "DISPLAY=" + unserved_display() : "DISPLAY=");
     env.push_back(lsan_options_with_display());
     ChildProcess child(copy.path(), {}, copy.dir(), env);
@@ -116,11 +118,13 @@ const QuitCase kOpenGL{"OpenGL", "quillmark-linux-gl", "", true};
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, NoDisplay,
-    ::testing::Values(NoDisplayCase{"SoftwareWithoutDisplay", kSoftware, false,
-                                    "DISPLAY is not set"},
-                      NoDisplayCase{"SoftwareWithNoServer", kSoftware, true, "no X server answers"},
-                      NoDisplayCase{"OpenGLWithoutDisplay", kOpenGL, false, "DISPLAY is not set"},
-                      NoDisplayCase{"OpenGLWithNoServer", kOpenGL, true, "no X server answers"}),
+    ::testing::Values(
+        NoDisplayCase{"SoftwareWithoutDisplay", kSoftware, false, true, "DISPLAY is not set"},
+        NoDisplayCase{"SoftwareWithNoServer", kSoftware, true, true, "no X server answers"},
+        NoDisplayCase{"SoftwareOutsideASession", kSoftware, false, false, "DISPLAY is not set"},
+        NoDisplayCase{"OpenGLWithoutDisplay", kOpenGL, false, true, "DISPLAY is not set"},
+        NoDisplayCase{"OpenGLWithNoServer", kOpenGL, true, true, "no X server answers"},
+        NoDisplayCase{"OpenGLOutsideASession", kOpenGL, true, false, "no X server answers"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Program, ScreenThatCannotOpenEndsWithStatusOne) {

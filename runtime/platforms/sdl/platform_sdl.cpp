@@ -35,19 +35,38 @@ bool names_driver(const char* list, const char* name) {
     return false;
 }
 
-// The message for a video driver that shows nothing, unless SDL_VIDEODRIVER asked for it; ""
-// for any other driver.
-std::string refuse_headless_driver() {
+// The message for a video driver that shows nothing, unless the driver list asked for (the
+// SDL_VIDEODRIVER setting as it stood before start-up) names it; "" for any other driver.
+std::string refuse_headless_driver(const std::string& asked) {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || (std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0))
         return "";
-    if (names_driver(SDL_GetHint(SDL_HINT_VIDEODRIVER), driver)) return "";
+    if (names_driver(asked.c_str(), driver)) return "";
     const char* display = SDL_getenv("DISPLAY");
     const std::string why = display && *display
                                 ? std::string("no X server answers on DISPLAY=") + display
                                 : std::string("DISPLAY is not set");
     return "no display could be opened (" + why +
            "); start it in a desktop session, or set DISPLAY to a running X server";
+}
+
+// Without a runtime directory (or a socket named otherwise) libwayland cannot reach a compositor,
+// and when SDL tries its Wayland driver libwayland says so on standard error, a line of its own
+// ahead of ours. Where SDL_VIDEODRIVER leaves the choice to SDL, leave Wayland out of it then.
+void leave_out_unreachable_wayland() {
+    const char* runtimeDir = SDL_getenv("XDG_RUNTIME_DIR");
+    const char* socket = SDL_getenv("WAYLAND_SOCKET");
+    const char* display = SDL_getenv("WAYLAND_DISPLAY");
+    if ((runtimeDir && *runtimeDir) || (socket && *socket) || (display && display[0] == '/'))
+        return;
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* name = SDL_GetVideoDriver(i);
+        if (!name || std::strcmp(name, "wayland") == 0) continue;
+        if (!drivers.empty()) drivers += ',';
+        drivers += name;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
 }
 
 class SdlPlatform final : public Platform {
@@ -60,12 +79,17 @@ class SdlPlatform final : public Platform {
         // llvmpipe). The driver's own framebuffer (X11: a shared-memory image) is the window's
         // pixels themselves. SDL_FRAMEBUFFER_ACCELERATION in the environment still decides.
         if (!request.openGL) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (SDL_InitSubSystem(kSubsystems) != 0) {
+        const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+        const std::string askedDrivers = asked ? asked : "";
+        if (!asked) leave_out_unreachable_wayland();
+        const int initialised = SDL_InitSubSystem(kSubsystems);
+        if (!asked) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        if (initialised != 0) {
             error = SDL_GetError();
             return false;
         }
         started_ = true;
-        error = refuse_headless_driver();
+        error = refuse_headless_driver(askedDrivers);
         if (!error.empty() || !sdl_open_window(request, screen_, error)) {
             close();
             return false;
