@@ -10,15 +10,17 @@ endfunction()
 # (LINUX, LINUX_GL, MAC, WINCE, GP2X, WIZ), PLATFORM the platform backend (sdl or null) and
 # RENDERER the renderer backend (software or opengl); runtime/core/build_target.h derives the
 # rest. The software renderer and the null platform are in every runtime: tests and benchmarks
-# compare against the one and run on the other.
+# compare against the one and run on the other. The runtime's entry sequence (entry.cpp) calls
+# the program's __ProjectDefaults and __MainGameSub_ by name, so it is built into the program's
+# own library, where the linker finds both; main.cpp, the process entry, only into programs.
 function(quillmark_variant name column platform renderer)
   set(root ${PROJECT_SOURCE_DIR}/runtime)
   file(GLOB runtime_sources CONFIGURE_DEPENDS
        ${root}/*.cpp ${root}/commands/*.cpp ${root}/core/*.cpp
        ${root}/platforms/null/*.cpp ${root}/renderers/*.cpp ${root}/renderers/software/*.cpp)
-  list(REMOVE_ITEM runtime_sources ${root}/commands/entry.cpp)
+  list(REMOVE_ITEM runtime_sources ${root}/commands/entry.cpp ${root}/commands/main.cpp)
   if(platform STREQUAL "sdl")
-    file(GLOB platform_sources CONFIGURE_DEPENDS ${root}/platforms/sdl/*.cpp ${root}/platforms/headless/*.cpp)
+    file(GLOB platform_sources CONFIGURE_DEPENDS ${root}/platforms/sdl/*.cpp)
   elseif(NOT platform STREQUAL "null")
     message(FATAL_ERROR "${name}: no platform backend named '${platform}'")
   endif()
@@ -35,7 +37,8 @@ function(quillmark_variant name column platform renderer)
   target_compile_definitions(qm_runtime_${name} PUBLIC QM_TARGET=QM_TARGET_${column}
                              QM_PLATFORM=QM_PLATFORM_${platform_id} QM_RENDERER=QM_RENDERER_${renderer_id})
   if(platform STREQUAL "sdl")
-    target_link_libraries(qm_runtime_${name} PUBLIC SDL2::SDL2)
+    # Xlib for the handler of a lost X display; SDL's X11 driver loads the same library.
+    target_link_libraries(qm_runtime_${name} PUBLIC SDL2::SDL2 X11::X11)
   endif()
   if(renderer STREQUAL "opengl")
     target_link_libraries(qm_runtime_${name} PUBLIC OpenGL::GL)
@@ -46,7 +49,7 @@ function(quillmark_variant name column platform renderer)
   target_link_libraries(qm_shapes_${name} PUBLIC qm_runtime_${name})
 
   file(GLOB app_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/app/*.cpp)
-  add_library(qm_app_${name} STATIC ${app_sources})
+  add_library(qm_app_${name} STATIC ${app_sources} ${root}/commands/entry.cpp)
   target_link_libraries(qm_app_${name} PUBLIC qm_shapes_${name})
 
   foreach(lib qm_runtime_${name} qm_shapes_${name} qm_app_${name})
@@ -55,15 +58,22 @@ function(quillmark_variant name column platform renderer)
 endfunction()
 
 # quillmark_program(EXE VARIANT [STATIC]): the program of a column, with a Media folder beside it.
-# STATIC links it as one self-contained file.
+# STATIC links it as one self-contained file. The Media folder in the programs' folder is a link
+# to the source Media folder (cmake/link_media.cmake), checked at every build: edits to Media show
+# in the next run, with or without a rebuild.
 function(quillmark_program exe variant)
   cmake_parse_arguments(ARG "STATIC" "" "" ${ARGN})
-  add_executable(${exe} ${PROJECT_SOURCE_DIR}/runtime/commands/entry.cpp)
+  add_executable(${exe} ${PROJECT_SOURCE_DIR}/runtime/commands/main.cpp)
   target_link_libraries(${exe} PRIVATE qm_app_${variant})
   if(ARG_STATIC)
     target_link_options(${exe} PRIVATE -static)
   endif()
   quillmark_warnings(${exe})
-  add_custom_command(TARGET ${exe} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/Media $<TARGET_FILE_DIR:${exe}>/Media)
+  if(NOT TARGET quillmark_media)
+    add_custom_target(quillmark_media ALL
+      COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}/Media
+              -DLINK=${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Media -P ${PROJECT_SOURCE_DIR}/cmake/link_media.cmake
+      VERBATIM)
+  endif()
+  add_dependencies(${exe} quillmark_media)
 endfunction()

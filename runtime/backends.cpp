@@ -11,7 +11,7 @@ std::unique_ptr<Platform> rt_make_platform() {
 #if QM_PLATFORM == QM_PLATFORM_SDL
     return make_sdl_platform();
 #else
-    return make_nodisplay_platform();
+    return make_null_platform();
 #endif
 }
 

@@ -8,6 +8,7 @@ set -euo pipefail
 packages=(
   build-essential cmake clang-format
   libsdl2-dev                      # window, events, OpenGL context
+  libx11-dev                       # Xlib: the SDL platform's handler of a lost X display
   libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0   # OpenGL, and Mesa llvmpipe for it headless
   libgtest-dev libgmock-dev googletest libbenchmark-dev        # tests and benchmarks
   clang libclang-rt-14-dev         # libFuzzer and sanitizer runtimes for the fuzz harness
@@ -15,7 +16,7 @@ packages=(
   valgrind
 )
 # armhf libraries co-install with the native ones through multiarch (same versions, nothing removed)
-arm_packages=(g++-arm-linux-gnueabihf qemu-user-static libsdl2-dev:armhf libgtest-dev:armhf libgmock-dev:armhf file)
+arm_packages=(g++-arm-linux-gnueabihf qemu-user-static libsdl2-dev:armhf libx11-dev:armhf libgtest-dev:armhf libgmock-dev:armhf file)
 
 want_arm=0
 [[ "${1:-}" == "--arm" ]] && want_arm=1

@@ -6,9 +6,9 @@
 // per segment from the line texture, yellow, added at 0.7.
 //   shape:  Media/Quillmark.VEC at the start position (100, 100), angle 0, scale 1;
 //   stress: 10,000 segments of 5-40 pixels spread over the frame (fixed seed).
-// The quads are recorded once from Line itself (a recording renderer in the runtime) into one
-// array, as SDL is handed them, then each renderer draws them every frame: clear, draw, and
-// whatever finishes the frame (flush; for OpenGL also glFinish; SDL draws in
+// The quads are recorded once from Line itself (the tests' recording renderer in the runtime)
+// into one array, as SDL is handed them, then each renderer draws them every frame: clear, draw,
+// and whatever finishes the frame (flush; for OpenGL also glFinish; SDL draws in
 // SDL_RenderGeometry). The renderers take turns, a frame or a few at a time, so that a machine
 // shared with other work slows them alike. Figures: median time per frame, ns per segment,
 // covered Mpixel/s (pixels written, overlaps counted), and the ratio to SDL2's renderer measured
@@ -29,15 +29,16 @@
 #include <string>
 #include <vector>
 
+#include "runtime/commands/entry.h"
 #include "runtime/commands/runtime_state.h"
 #include "runtime/core/bmp_image.h"
-#include "runtime/platforms/headless/platform_headless.h"
+#include "runtime/platforms/null/platform_null.h"
 #include "runtime/renderers/renderer.h"
 #include "runtime/renderers/software/sw_raster.h"
 #include "runtime/runtime.h"
 #include "shapes/vector_shape.h"
-
-void __ProjectDefaults();
+#include "tests/support/display_free.h"
+#include "tests/support/recording_renderer.h"
 
 namespace {
 
@@ -49,34 +50,19 @@ bool g_peers = true;
 using Clock = std::chrono::steady_clock;
 using Fan = std::vector<PolyVertex>;
 
-// A renderer that keeps the fans it is given: the recorded scene.
-class Recorder final : public Renderer {
-  public:
-    std::vector<Fan>* fans = nullptr;
-    bool wants_gl() const override { return false; }
-    bool init(Platform&, int, int, std::string&) override { return true; }
-    void shutdown() override {}
-    void set_texture(int, const Image*) override {}
-    void set_blend(Blend) override {}
-    void draw_fan(const PolyVertex* v, int n, int) override {
-        if (fans) fans->emplace_back(v, v + n);
-    }
-    void draw_line(int, int, int, int, std::uint32_t) override {}
-    void flush() override {}
-    void present(Platform&) override {}
-    void clear() override {}
-    void read_pixels(std::vector<std::uint32_t>& out) override { out.clear(); }
-};
+// The polygons of the recorded calls, vertex by vertex.
+std::vector<Fan> fans_of(const std::vector<RecordedCall>& calls) {
+    std::vector<Fan> fans;
+    for (const RecordedCall& c : recorded(calls, RecordedCall::Kind::Fan))
+        fans.push_back(c.vertices);
+    return fans;
+}
 
-// Starts the runtime on a headless platform with the given renderer (640x480 from the project
-// defaults); returns the platform.
-HeadlessPlatform* start_runtime(std::unique_ptr<Renderer> renderer) {
-    auto platform = std::make_unique<HeadlessPlatform>();
-    HeadlessPlatform* p = platform.get();
-    rt_install_backends(std::move(platform), std::move(renderer));
-    __ProjectDefaults();
-    __GlobalInit(__g_AppName);
-    return p;
+// Starts the runtime through the program's entry sequence on the null platform with the given
+// renderer (640x480 from the project defaults).
+void start_runtime(std::unique_ptr<Renderer> renderer) {
+    rt_install_backends(make_null_platform(), std::move(renderer));
+    rt_start_program(0, nullptr);
 }
 
 struct Scene {
@@ -90,7 +76,7 @@ struct Scene {
 
 // Pixels written per frame: the scene drawn untextured, adding 1 per covering, summed.
 double covered_pixels(const Scene& s) {
-    HeadlessPlatform platform;
+    NullPlatform platform;
     auto r = make_software_renderer();
     std::string error;
     platform.open(ScreenRequest(), error);
@@ -219,22 +205,23 @@ class SdlPeer {
     std::vector<int> indices_;
 };
 
-// A renderer of ours on a platform of its own.
+// A renderer of ours on a platform of its own with no display.
 struct Ours {
-    HeadlessPlatform platform;
+    std::unique_ptr<Platform> platform;
     std::unique_ptr<Renderer> renderer;
     bool ready = false;
-    Ours(std::unique_ptr<Renderer> r, bool gl) : renderer(std::move(r)) {
+    Ours(std::unique_ptr<Renderer> r, bool gl)
+        : platform(make_display_free_platform(gl)), renderer(std::move(r)) {
         ScreenRequest request;
         request.openGL = gl;
         request.setTitle = false;
         std::string error;
-        ready = platform.open(request, error) && renderer->init(platform, kWidth, kHeight, error);
+        ready = platform->open(request, error) && renderer->init(*platform, kWidth, kHeight, error);
         if (!ready) std::printf("  (renderer unavailable: %s)\n", error.c_str());
     }
     ~Ours() {
         renderer->shutdown();
-        platform.close();
+        platform->close();
     }
 };
 
@@ -317,31 +304,31 @@ int main(int argc, char** argv) {
     std::vector<Scene> scenes(2);
     scenes[0].name = "shape (Media/Quillmark.VEC)";
     scenes[1].name = "stress (10,000 segments)";
-    auto recorder = std::make_unique<Recorder>();
-    Recorder* rec = recorder.get();
-    start_runtime(std::move(recorder));
+    std::vector<RecordedCall> calls;
+    start_runtime(make_recording_renderer(calls));
     {
         TVector shape;
         if (!shape.TVector_Load(DGStr((source + "/Media/Quillmark.VEC").c_str()))) {
             std::fprintf(stderr, "render_bench: cannot load Media/Quillmark.VEC\n");
             return 1;
         }
-        rec->fans = &scenes[0].fans;
+        calls.clear();
         shape.TVector_Display(Real(100), Real(100), Real(0), Real(1), 0xFFFF, Real(0.7), 1, 0);
+        scenes[0].fans = fans_of(calls);
         scenes[0].segments = int(scenes[0].fans.size() / 3);
 
         std::mt19937 random(20261217);
         std::uniform_real_distribution<double> x(0, kWidth), y(0, kHeight), len(5, 40),
             turn(0, 360);
-        rec->fans = &scenes[1].fans;
+        calls.clear();
         for (int k = 0; k < 10000; ++k) {
             const double x1 = x(random), y1 = y(random), l = len(random),
                          a = turn(random) * M_PI / 180;
             shape.Line(Real(x1), Real(y1), Real(x1 + l * std::cos(a)), Real(y1 + l * std::sin(a)),
                        Real(0xFFFF));
         }
+        scenes[1].fans = fans_of(calls);
         scenes[1].segments = 10000;
-        rec->fans = nullptr;
     }
     rt_shutdown_services();
 

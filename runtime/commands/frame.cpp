@@ -17,7 +17,6 @@ std::int32_t SHOWSCREEN() {
     if (!s.screenOpen) return 0;
     Platform& platform = *s.platform;
     Renderer& renderer = *s.renderer;
-    platform.begin_frame();
 
     // 1. The next MOUSEAXIS takes a new reading.
     s.mouseStale = true;
@@ -29,7 +28,6 @@ std::int32_t SHOWSCREEN() {
 
     // 3. Present the finished frame, then clear the back buffer to black.
     renderer.flush();
-    platform.frame_finished(++s.framesShown);
     renderer.present(platform);
     renderer.clear();
 

@@ -1,4 +1,4 @@
-// global_init.cpp - __GlobalInit: the runtime's start-up.
+// global_init.cpp - __GlobalInit: the runtime's start-up; LIMITFPS: the frame period.
 #include <cstdio>
 #include <cstdlib>
 
@@ -62,6 +62,11 @@ void __GlobalInit(const DGStr& title) {
 }
 
 void LIMITFPS(Real rate) {
+    RuntimeState& s = rt_state();
     const std::int32_t n = static_cast<std::int32_t>(rate);  // truncated toward zero
-    rt_state().periodMs = n > 0 ? 1000.0 / n : 2.0;
+    const double period = n > 0 ? 1000.0 / n : 2.0;
+    // The pending deadline moves to the new period: the frame under way ends one new period
+    // after it began, so the first frame after start-up does not wait out the old one.
+    s.deadlineMs += period - s.periodMs;
+    s.periodMs = period;
 }

@@ -14,7 +14,6 @@ struct RuntimeState {
     // Frame pacing, in platform milliseconds.
     double periodMs = 1000.0 / 60.0;
     double deadlineMs = 0.0;
-    int framesShown = 0;
 
     // The frame's mouse reading; taken afresh by the first MOUSEAXIS after each SHOWSCREEN.
     MouseReading mouse;
@@ -25,7 +24,7 @@ RuntimeState& rt_state();
 
 // Backends that the next __GlobalInit uses in place of the build's own (tests, tools).
 void rt_install_backends(std::unique_ptr<Platform> platform, std::unique_ptr<Renderer> renderer);
-// The build's own backends: the SDL platform and the deliverable's renderer.
+// The build's own backends: the deliverable's platform and renderer.
 std::unique_ptr<Platform> rt_make_platform();
 std::unique_ptr<Renderer> rt_make_renderer();
 

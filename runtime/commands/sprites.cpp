@@ -1,9 +1,11 @@
 // sprites.cpp - LOADSPRITE: a sprite slot filled from an image file.
 //
-// Relies on the BMP decoder (bmp_image.h) and on Renderer::set_texture, which keeps its own copy
-// of the image. Nothing is printed: the outcome is the error code alone.
+// Relies on the BMP reader (bmp_image.h), which opens only regular files and never blocks, and on
+// Renderer::set_texture, which keeps its own copy of the image. Nothing is printed: the outcome is
+// the error code alone, and the reason for a failure goes to rt_report_quiet for the hook.
 #include "runtime/commands/runtime_state.h"
 #include "runtime/core/bmp_image.h"
+#include "runtime/core/report.h"
 #include "runtime/runtime.h"
 
 std::int32_t LOADSPRITE(const DGStr& file, std::int32_t slot) {
@@ -15,6 +17,7 @@ std::int32_t LOADSPRITE(const DGStr& file, std::int32_t slot) {
     Image image;
     std::string error;
     if (!load_bmp_file(file.c_str(), image, error)) {
+        rt_report_quiet("LOADSPRITE slot %d: %s", static_cast<int>(slot), error.c_str());
         __g_error = 3;
         return 0;
     }

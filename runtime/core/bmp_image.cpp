@@ -1,14 +1,16 @@
 // bmp_image.cpp - the BMP decoder: headers checked first, then rows converted to 0x00RRGGBB.
+// Files are read whole through file_read.h: regular files only, opened without blocking.
 #include "runtime/core/bmp_image.h"
 
-#include <cstdio>
 #include <vector>
+
+#include "runtime/core/file_read.h"
 
 namespace {
 
-constexpr std::int64_t kMaxSide = 16384;               // pixels per row or column
-constexpr std::int64_t kMaxPixels = 64 * 1024 * 1024;  // pixels per image
-constexpr long kMaxFileBytes = 512L * 1024 * 1024;
+constexpr std::int64_t kMaxSide = 16384;                               // pixels per row or column
+constexpr std::int64_t kMaxPixels = 64 * 1024 * 1024;                  // pixels per image
+constexpr std::size_t kMaxFileBytes = std::size_t(512) * 1024 * 1024;  // refused unread above
 
 std::uint32_t u16(const std::uint8_t* p) {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8;
@@ -164,23 +166,16 @@ bool decode_bmp(const std::uint8_t* data, std::size_t size, Image& out, std::str
 }
 
 bool load_bmp_file(const char* path, Image& out, std::string& error) {
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f) {
-        error = std::string("cannot open ") + path;
+    std::string bytes;
+    std::string problem;
+    if (!rt_read_whole_file(path, kMaxFileBytes, bytes, problem)) {
+        error = std::string(path) + ": not read: " + problem;
         return false;
     }
-    std::vector<std::uint8_t> bytes;
-    bool ok = std::fseek(f, 0, SEEK_END) == 0;
-    const long length = ok ? std::ftell(f) : -1;
-    ok = ok && length >= 0 && length <= kMaxFileBytes && std::fseek(f, 0, SEEK_SET) == 0;
-    if (ok) {
-        bytes.resize(std::size_t(length));
-        ok = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    }
-    std::fclose(f);
-    if (!ok) {
-        error = std::string("cannot read ") + path;
+    if (!decode_bmp(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), out,
+                    problem)) {
+        error = std::string(path) + ": " + problem;
         return false;
     }
-    return decode_bmp(bytes.data(), bytes.size(), out, error);
+    return true;
 }

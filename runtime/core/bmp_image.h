@@ -16,5 +16,6 @@
 // message in error and out untouched, when the data is not a bitmap that can be read.
 bool decode_bmp(const std::uint8_t* data, std::size_t size, Image& out, std::string& error);
 
-// Reads and decodes the bitmap file at path. False, with a message, when it cannot.
+// Reads and decodes the bitmap file at path: a regular file of at most 512 MB, refused unread
+// when larger. False, with a message that starts with the path, when it cannot.
 bool load_bmp_file(const char* path, Image& out, std::string& error);

@@ -18,7 +18,7 @@
 #define QM_TARGET_WIZ 5       // Wiz handheld, ARM Linux
 
 #define QM_PLATFORM_SDL 1   // SDL2: a window, its events, keys and mouse
-#define QM_PLATFORM_NULL 2  // no display: a clock and quit signals, frames dropped
+#define QM_PLATFORM_NULL 2  // no display: a clock and quit signals, the last frame kept
 
 #define QM_RENDERER_SOFTWARE 1  // our own rasteriser, frames shown through the platform
 #define QM_RENDERER_OPENGL 2    // OpenGL in a context the platform creates

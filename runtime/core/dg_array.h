@@ -40,14 +40,32 @@ template <typename T>
 constexpr std::size_t kHeader = alignof(T) > sizeof(std::int32_t) ? alignof(T)
                                                                   : sizeof(std::int32_t);
 
-// A block of count elements, each zero or empty; null when the storage cannot be had.
+// Brings elements [from, count) back to zero (points) or to empty elements (owners), each owner
+// by the assignment of an empty element.
 template <typename T>
-T* allocate(std::int32_t count) {
+void clear(T* elements, std::int64_t from, std::int64_t count) {
+    if (from >= count) return;
+    if constexpr (!kCounted<T>) {
+        std::memset(static_cast<void*>(elements + from), 0,
+                    static_cast<std::size_t>(count - from) * sizeof(T));
+    } else {
+        for (std::int64_t i = from; i < count; ++i) elements[i] = T();
+    }
+}
+
+// A block of count elements, each zero or empty; null when the storage cannot be had. Plain
+// elements below `overwritten` are left as they come: the caller copies into them before anyone
+// can read them, so clearing them would be wasted.
+template <typename T>
+T* allocate(std::int32_t count, std::int64_t overwritten) {
     static_assert(alignof(T) <= alignof(std::max_align_t), "blocks come from malloc");
     const std::size_t n = static_cast<std::size_t>(count);
     if (n > (SIZE_MAX - kHeader<T>) / sizeof(T)) return nullptr;
     if constexpr (!kCounted<T>) {
-        return static_cast<T*>(std::calloc(n, sizeof(T)));
+        if (overwritten <= 0) return static_cast<T*>(std::calloc(n, sizeof(T)));
+        T* elements = static_cast<T*>(std::malloc(n * sizeof(T)));
+        if (elements) clear(elements, overwritten, count);
+        return elements;
     } else {
         // Empty elements are built without failing, so a block is never left half-built.
         static_assert(std::is_nothrow_default_constructible<T>::value,
@@ -78,17 +96,6 @@ void release(T* elements) {
     } else {
         for (std::int32_t i = count_word(elements) - 1; i >= 0; --i) elements[i].~T();
         std::free(reinterpret_cast<char*>(elements) - kHeader<T>);
-    }
-}
-
-// Brings elements [0, count) back to zero (points) or to empty elements (owners), each owner
-// by the assignment of an empty element.
-template <typename T>
-void clear(T* elements, std::int64_t count) {
-    if constexpr (!kCounted<T>) {
-        std::memset(static_cast<void*>(elements), 0, static_cast<std::size_t>(count) * sizeof(T));
-    } else {
-        for (std::int64_t i = 0; i < count; ++i) elements[i] = T();
     }
 }
 
@@ -231,22 +238,28 @@ bool completed(Body&& body) {
 // the capacity that the sizing rule gives. Throws std::bad_alloc when no block can be had,
 // the sizes' element count or capacity exceeding the 32-bit fields included; the array is
 // then an empty record without storage.
+// A caller that copies into the first `overwritten` elements right after, with nothing between
+// that could fail or read them, says so: plain elements there are not cleared first. The array
+// ends as if they had been.
 template <typename T>
-void size(DGArray<T>& array, std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
+void size(DGArray<T>& array, std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d,
+          std::int64_t overwritten = 0) {
     const std::int64_t m = capacity_for(element_count(a, b, c, d));
     if (m < 0 || array.capacity < m || a <= 0) {
         T* old = array.data;
         array.data = nullptr;  // never left pointing at the block being released
         array.capacity = 0;
         if (old) dg_array_block::release(old);
-        if (m > 0) array.data = dg_array_block::allocate<T>(static_cast<std::int32_t>(m));
+        if (m > 0) {
+            array.data = dg_array_block::allocate<T>(static_cast<std::int32_t>(m), overwritten);
+        }
         if (!array.data) {
             clear_sizes(array);
             throw std::bad_alloc();
         }
         array.capacity = static_cast<std::int32_t>(m);
     } else {
-        dg_array_block::clear(array.data, m);
+        dg_array_block::clear(array.data, dg_array_block::kCounted<T> ? 0 : overwritten, m);
     }
 
     // The last three sizes are kept as passed: a negative one counts as present.
@@ -270,10 +283,10 @@ void resize(DGArray<T>& array, std::int32_t a, std::int32_t b, std::int32_t c, s
         clear_sizes(array);
         return;
     }
+    const std::int64_t kept = array.dimCount > 0 ? (array.dim0 < a ? array.dim0 : a) : 0;
     DGArray<T> fresh;
-    size(fresh, a, b, c, d);
-    if (array.dimCount > 0)
-        dg_array_block::copy(fresh.data, array.data, array.dim0 < a ? array.dim0 : a);
+    size(fresh, a, b, c, d, kept);
+    dg_array_block::copy(fresh.data, array.data, kept);
     // The array takes the fresh record; its old block goes with `fresh` and is released there.
     array.swap_fields(fresh);
 }
@@ -281,11 +294,10 @@ void resize(DGArray<T>& array, std::int32_t a, std::int32_t b, std::int32_t c, s
 // Copy assignment's work: DIM with the source's sizes, then its elements copied.
 template <typename T>
 void assign(DGArray<T>& target, const DGArray<T>& source) {
-    size(target, source.dim0, source.dim1, source.dim2, source.dim3);
-    if (source.data) {
-        dg_array_block::copy(target.data, source.data,
-                             element_count(source.dim0, source.dim1, source.dim2, source.dim3));
-    }
+    const std::int64_t n =
+        source.data ? element_count(source.dim0, source.dim1, source.dim2, source.dim3) : 0;
+    size(target, source.dim0, source.dim1, source.dim2, source.dim3, n);
+    dg_array_block::copy(target.data, source.data, n);
 }
 
 }  // namespace dg_array_detail

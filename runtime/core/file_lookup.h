@@ -1,4 +1,4 @@
-// file_lookup.h - finding a file by the runtime's rule, and reading one whole. Not for the program.
+// file_lookup.h - finding a file by the runtime's rule. Not for the program.
 //
 // The rule that DOESFILEEXIST and INIOPEN share: the name exactly, else a file in the named
 // directory whose name equals the name's last part ignoring ASCII case. Only regular files (or
@@ -12,6 +12,3 @@
 // The path that opens the named file by the rule above; false when there is none. A name that
 // holds a NUL byte names no file.
 bool rt_find_file(const DGStr& name, std::string& path);
-
-// The whole contents of the file at path; false when it cannot be opened or read to its end.
-bool rt_read_whole_file(const std::string& path, std::string& bytes);

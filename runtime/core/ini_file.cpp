@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "runtime/core/ascii_case.h"
+
 namespace {
 
 bool is_blank(char c) {
@@ -13,18 +15,6 @@ bool is_blank(char c) {
 bool is_cut_byte(char c) {
     const unsigned char u = static_cast<unsigned char>(c);
     return u < 0x20 || u >= 0x80;
-}
-
-char ascii_lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-    }
-    return true;
 }
 
 // Builds the sections line by line. A header only names the section to come: the section is
@@ -104,9 +94,9 @@ IniFile IniFile::parse(const char* bytes, std::size_t length) {
 
 const std::string* IniFile::find(std::string_view section, std::string_view key) const {
     for (const IniSection& s : sections_) {
-        if (!equal_ignoring_case(s.name, section)) continue;
+        if (!rt_equal_ignoring_ascii_case(s.name, section)) continue;
         for (const IniEntry& e : s.entries) {
-            if (equal_ignoring_case(e.key, key)) return &e.value;
+            if (rt_equal_ignoring_ascii_case(e.key, key)) return &e.value;
         }
         return nullptr;  // later sections of the same name are never seen
     }

@@ -1,19 +1,26 @@
-// working_dir.cpp - finding the program's directory by the Linux and Mac OS X rules.
+// working_dir.cpp - finding the program's directory by the Linux and Mac OS X rules, and making
+// it the working directory. A failed change is reported (report.h) and the program goes on:
+// its files may still resolve from where it was started.
 #include "runtime/core/working_dir.h"
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
-std::string rt_dir_part(const std::string& path) {
-    const std::size_t cut = path.find_last_of("/\\");
-    if (cut == std::string::npos) return ".";
-    if (cut == 0) return "/";
-    return path.substr(0, cut);
-}
+#include "runtime/core/path_parts.h"
+#include "runtime/core/report.h"
+
+namespace {
+
+// The program-directory rules cut a path at its last slash or backslash.
+constexpr const char* kSeparators = "/\\";
+
+}  // namespace
 
 std::string rt_linux_program_dir(const char* procExe, const char* underscore,
                                  const std::string& cwd) {
@@ -26,7 +33,7 @@ std::string rt_linux_program_dir(const char* procExe, const char* underscore,
     } else {
         path = "./";
     }
-    return rt_dir_part(path);
+    return rt_dir_part(path, kSeparators);
 }
 
 std::string rt_mac_program_dir(const std::string& exePath) {
@@ -40,8 +47,17 @@ std::string rt_mac_program_dir(const std::string& exePath) {
         if (len > 4 && exePath.compare(end - 4, 4, ".app") == 0) bundleEnd = end;
         start = end + 1;
     }
-    if (bundleEnd == std::string::npos) return rt_dir_part(exePath);
+    if (bundleEnd == std::string::npos) return rt_dir_part(exePath, kSeparators);
     return exePath.substr(0, bundleEnd);
+}
+
+bool rt_change_to_dir(const std::string& dir) {
+    if (chdir(dir.c_str()) == 0) return true;
+    rt_report(
+        "cannot change to the program's directory %s: %s; relative file names resolve from "
+        "the directory it was started in",
+        dir.c_str(), std::strerror(errno));
+    return false;
 }
 
 bool rt_change_to_program_dir() {
@@ -55,6 +71,5 @@ bool rt_change_to_program_dir() {
     std::vector<char> buf(PATH_MAX + 1, '\0');
     if (getcwd(buf.data(), buf.size())) cwd = buf.data();
 
-    const std::string dir = rt_linux_program_dir(procExe, std::getenv("_"), cwd);
-    return chdir(dir.c_str()) == 0;
+    return rt_change_to_dir(rt_linux_program_dir(procExe, std::getenv("_"), cwd));
 }

@@ -2,11 +2,12 @@
 //
 // Implemented features, per backend:
 //   SDL2 (platform_sdl.cpp): a real window or full screen, OpenGL context on request, input grab,
-//     monotonic clock, event waits that do not spin, quit and Escape events, wheel events.
-//   Headless (platform_headless.cpp): no display; a scripted clock, scripted keys, motion, wheel,
-//     buttons and quit events per frame, frame capture; an OpenGL context through SDL's offscreen
-//     driver when a GL renderer asks for one.
-// The runtime's commands reach the platform only through this interface.
+//     monotonic clock, event waits that do not spin, quit and Escape events, wheel events, the
+//     window's own pixels for the software renderer; SDL's headless drivers only when asked for.
+//   Null (platform_null.cpp): no display and no SDL; a monotonic clock, SIGTERM and SIGINT as
+//     quit requests, idle keys and mouse, the last software frame kept for read-back.
+// The runtime's commands reach the platform only through this interface; tests and benchmarks
+// wrap a backend to script its clock and input or to watch what the runtime did.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,12 @@ struct HeldKeys {
     bool escape = false;
     bool leftAlt = false;
     bool f4 = false;
+};
+
+// The screen's own pixels, as a software renderer may draw into them.
+struct ScreenPixels {
+    std::uint32_t* pixels = nullptr;  // null: the screen has none in the size and layout asked for
+    bool kept = false;  // the memory of the previous call, holding what was drawn into it since
 };
 
 // One reading of the mouse: motion and wheel turns since the previous reading, buttons now.
@@ -59,11 +66,15 @@ class Platform {
     virtual HeldKeys held_keys() = 0;
     virtual MouseReading read_mouse() = 0;
 
-    // Called by SHOWSCREEN first thing, once per frame (the headless backend moves its script on).
-    virtual void begin_frame() {}
-    // Called by SHOWSCREEN with the finished frame, before it is presented and cleared.
-    virtual void frame_finished(int frameNumber) { (void)frameNumber; }
-
+    // The screen's own pixels, width x height, rows top-down, 0x00RRGGBB, for a software renderer
+    // to draw into and hand back to present_pixels, which then shows them without a copy. What an
+    // earlier call gave may be released by this one; memory that is not kept holds no particular
+    // picture.
+    virtual ScreenPixels screen_pixels(int width, int height) {
+        (void)width;
+        (void)height;
+        return ScreenPixels();
+    }
     // Shows a software frame: width x height pixels, rows top-down, 0x00RRGGBB.
     virtual void present_pixels(const std::uint32_t* pixels, int width, int height) = 0;
     // Shows the OpenGL back buffer of the screen.

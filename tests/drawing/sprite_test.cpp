@@ -1,9 +1,11 @@
 // sprite_test.cpp - LOADSPRITE and the BMP decoder: formats, row orders, malformed files, and
 // the shipped line texture's layout.
 //
-// Relies on: runtime/bmp_image.h, the recording renderer in a headless runtime, and the programs'
-// Media folder in the working directory (build/bin).
+// Relies on: runtime/core/bmp_image.h, the recording renderer in a scripted runtime, and the
+// programs' Media folder in the working directory (build/bin).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdio>
@@ -12,8 +14,9 @@
 
 #include "runtime/core/bmp_image.h"
 #include "runtime/runtime.h"
-#include "tests/drawing/recording_renderer.h"
-#include "tests/support/headless_run.h"
+#include "tests/drawing/recording_fixture.h"
+#include "tests/support/process.h"
+#include "tests/support/report_catcher.h"
 
 namespace {
 
@@ -32,7 +35,7 @@ void put32(Bytes& b, std::size_t at, std::uint32_t v) {
 // bytes each (padded to 4) in file order.
 Bytes make_bmp(int width, int height, int bits, std::uint32_t compression, const Bytes& extra,
                const std::vector<Bytes>& rows) {
-    const std::size_t stride = (std::size_t(width) * bits + 31) / 32 * 4;
+    const std::size_t stride = (std::size_t(width) * std::size_t(bits) + 31) / 32 * 4;
     const std::size_t offset = 54 + extra.size();
     Bytes b(offset + stride * rows.size(), 0);
     b[0] = 'B', b[1] = 'M';
@@ -202,25 +205,43 @@ TEST_F(Sprites, LoadEmptiesTheSlotThenSetsTheImage) {
     EXPECT_EQ(textures[1].height, 64);
 }
 
-TEST_F(Sprites, FailureLeavesTheSlotEmptyWithError3) {
-    const std::string bad =
-        std::string(std::getenv("QM_BIN_DIR") ? std::getenv("QM_BIN_DIR") : ".") +
-        "/sprite_test_not_a_bitmap.bmp";
-    std::FILE* f = std::fopen(bad.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fputs("BM this is not a bitmap", f);
-    std::fclose(f);
-    for (const std::string& file :
-         {std::string("Media/no_such_file.bmp"), bad, std::string("Media")}) {
+// Whatever the file, a failed load leaves the slot empty with error 3 and prints nothing: the
+// reason goes to the report hook only. A FIFO is refused without waiting for a writer, and a
+// file over 512 MB without being read.
+TEST_F(Sprites, FailureLeavesTheSlotEmptyWithError3AndPrintsNothing) {
+    const std::string dir = make_temp_dir("sprite");
+    write_file(dir + "/not_a_bitmap.bmp", "BM this is not a bitmap");
+    ASSERT_EQ(mkfifo((dir + "/fifo.bmp").c_str(), 0644), 0);
+    std::vector<std::uint8_t> large = good_files()[0].file;
+    write_file(dir + "/large.bmp", std::string(large.begin(), large.end()));
+    ASSERT_EQ(truncate((dir + "/large.bmp").c_str(), (512 << 20) + 1), 0);
+    const struct {
+        std::string file;
+        std::string reason;
+    } cases[] = {
+        {"Media/no_such_file.bmp", "not read: No such file or directory"},
+        {"Media", "not read: not a regular file"},
+        {dir + "/not_a_bitmap.bmp", "not a BMP file"},
+        {dir + "/fifo.bmp", "not read: not a regular file"},
+        {dir + "/large.bmp",
+         "not read: the file holds 536870913 bytes, more than the 536870912 allowed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
         recorded_calls().clear();
         __g_error = 0;
-        LOADSPRITE(DGStr(file.c_str()), 0);
-        EXPECT_EQ(__g_error, 3) << file;
+        ReportCatcher reports;
+        LOADSPRITE(DGStr(c.file.c_str()), 2);
+        EXPECT_EQ(__g_error, 3);
         const auto textures = recorded(RecordedCall::Kind::Texture);
-        ASSERT_EQ(textures.size(), 1u) << file;
-        EXPECT_FALSE(textures[0].image) << file;
+        ASSERT_EQ(textures.size(), 1u);
+        EXPECT_EQ(textures[0].slot, 2);
+        EXPECT_FALSE(textures[0].image);
+        EXPECT_TRUE(reports.texts(false).empty());
+        EXPECT_EQ(reports.texts(true),
+                  std::vector<std::string>{"LOADSPRITE slot 2: " + c.file + ": " + c.reason});
     }
-    std::remove(bad.c_str());
+    remove_tree(dir);
 }
 
 // The shipped texture: 64 x 64 grey texels, dark along rows 0 and 63 and at both tips, brightest

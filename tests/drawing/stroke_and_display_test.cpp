@@ -1,7 +1,7 @@
 // stroke_and_display_test.cpp - Line and TVector_Display as the runtime sees them: the exact
 // vertices, lines and blending that reach the renderer through the drawing commands.
 //
-// Relies on: the recording renderer installed in a headless runtime (640x480, project defaults).
+// Relies on: the recording renderer installed in a scripted runtime (640x480, project defaults).
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -9,8 +9,8 @@
 
 #include "runtime/runtime.h"
 #include "shapes/vector_shape.h"
-#include "tests/drawing/recording_renderer.h"
-#include "tests/support/headless_run.h"
+#include "tests/drawing/recording_fixture.h"
+#include "tests/support/scripted_run.h"
 
 namespace {
 

@@ -1,39 +1,42 @@
-// frame_loop_test.cpp - the main routine's loop driven frame by frame on the headless platform:
+// frame_loop_test.cpp - the main routine's loop driven frame by frame on the scripted platform:
 // steering values per frame, quit requests, exit status and the debug report.
 #include <gtest/gtest.h>
 
+#include "runtime/commands/entry.h"
 #include "runtime/commands/runtime_state.h"
 #include "runtime/runtime.h"
 #include "shapes/vector_shape.h"
 #include "tests/frame/recorded_display.h"
-#include "tests/support/headless_run.h"
+#include "tests/support/report_catcher.h"
+#include "tests/support/scripted_run.h"
+#include "tests/support/stub_platform.h"
 
 namespace {
 
-HeadlessFrame quit_frame() {
-    HeadlessFrame f;
+ScriptFrame quit_frame() {
+    ScriptFrame f;
     f.quitEvent = true;
     return f;
 }
 
 // Runs the program over `frames` (the last one should quit) and returns the display calls.
-std::vector<DisplayCall> run(std::vector<HeadlessFrame> frames, int* status = nullptr) {
+std::vector<DisplayCall> run(std::vector<ScriptFrame> frames, int* status = nullptr) {
     recorded_display_calls().clear();
-    HeadlessPlatform* platform = nullptr;
-    const int s = run_program_headless(platform, std::move(frames));
+    ScriptedPlatform* platform = nullptr;
+    const int s = run_scripted_program(platform, std::move(frames));
     if (status) *status = s;
     return recorded_display_calls();
 }
 
 TEST(FrameLoop, WithoutInputTheShapeTurnsInPlace) {
     const int n = 40;
-    std::vector<HeadlessFrame> frames(n);
+    std::vector<ScriptFrame> frames(n);
     frames.back() = quit_frame();
     int status = -1;
     const auto calls = run(frames, &status);
     EXPECT_EQ(status, 0);
     ASSERT_EQ(calls.size(), std::size_t(n));  // the n-th SHOWSCREEN quits after the n-th drawing
-    for (int k = 0; k < n; ++k) {
+    for (std::size_t k = 0; k < calls.size(); ++k) {
         SCOPED_TRACE(k);
         EXPECT_EQ(calls[k].x, Real(100));
         EXPECT_EQ(calls[k].y, Real(100));
@@ -73,7 +76,7 @@ MouseReading wheel(bool up, bool down) {
 
 TEST_P(Steering, ReadingShowsInTheNextFrame) {
     const SteeringCase& c = GetParam();
-    std::vector<HeadlessFrame> frames(c.readings.size() + 1);
+    std::vector<ScriptFrame> frames(c.readings.size() + 1);
     for (std::size_t k = 0; k < c.readings.size(); ++k) frames[k].mouse = c.readings[k];
     frames.back() = quit_frame();
     const auto calls = run(frames);
@@ -105,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct QuitCase {
     const char* name;
-    HeadlessFrame frame;
+    ScriptFrame frame;
     bool allowEscape;
     bool quits;
 };
@@ -114,20 +117,20 @@ void PrintTo(const QuitCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-HeadlessFrame held(bool escape, bool alt, bool f4) {
-    HeadlessFrame f;
+ScriptFrame held(bool escape, bool alt, bool f4) {
+    ScriptFrame f;
     f.held.escape = escape;
     f.held.leftAlt = alt;
     f.held.f4 = f4;
     return f;
 }
-HeadlessFrame escape_down() {
-    HeadlessFrame f;
+ScriptFrame escape_down() {
+    ScriptFrame f;
     f.escapeKeyDown = true;
     return f;
 }
-HeadlessFrame quit_while_waiting() {
-    HeadlessFrame f;
+ScriptFrame quit_while_waiting() {
+    ScriptFrame f;
     f.quitWhileWaiting = true;
     return f;
 }
@@ -141,7 +144,7 @@ TEST_P(QuitRequests, EndWithStatusZeroInTheirFrame) {
     const QuitCase& c = GetParam();
     __g_AllowEscape = c.allowEscape ? 1 : 0;
     // Frame 3 carries the request; frame 6 quits for sure, so a request that is ignored shows.
-    std::vector<HeadlessFrame> frames(6);
+    std::vector<ScriptFrame> frames(6);
     frames[2] = c.frame;
     frames[5] = quit_frame();
     int status = -1;
@@ -166,26 +169,26 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(ProgramEnd, NoDebugReportWithDebugOff) {
-    HeadlessPlatform* platform = nullptr;
+    ScriptedPlatform* platform = nullptr;
     testing::internal::CaptureStdout();
-    const int status = run_program_headless(platform, {quit_frame()});
+    const int status = run_scripted_program(platform, {quit_frame()});
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(status, 0);
     EXPECT_EQ(out, "");
 }
 
 TEST(ProgramEnd, DebugReportWithDebugOn) {
-    HeadlessPlatform* platform = nullptr;
+    ScriptedPlatform* platform = nullptr;
     testing::internal::CaptureStdout();
-    const int status = run_program_headless(platform, {quit_frame()}, nullptr, 1);
+    const int status = run_scripted_program(platform, {quit_frame()}, nullptr, 1);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(status, 0);
     EXPECT_EQ(out, "-End On Line\n0\n-1\n0\n0\n");
 }
 
 TEST(StartUp, OpensTheProjectScreenAndGrabsTheMouse) {
-    HeadlessPlatform* platform = nullptr;
-    run_program_headless(platform, {quit_frame()});
+    ScriptedPlatform* platform = nullptr;
+    run_scripted_program(platform, {quit_frame()});
     ASSERT_NE(platform, nullptr);
     EXPECT_EQ(platform->opened.width, 640);
     EXPECT_EQ(platform->opened.height, 480);
@@ -195,8 +198,39 @@ TEST(StartUp, OpensTheProjectScreenAndGrabsTheMouse) {
     EXPECT_EQ(platform->opened.title, "Quillmark");
     EXPECT_FALSE(platform->opened.openGL);
     EXPECT_FALSE(platform->isOpen);  // closed again by the end routine
-    // The start-up's cleared frame, then one frame before the quit request.
+    // The start-up's cleared frame only: the first SHOWSCREEN quits before it presents.
     EXPECT_EQ(platform->presents, 1);
+}
+
+// A platform whose screen never opens.
+class NoScreenPlatform final : public StubPlatform {
+  public:
+    bool open(const ScreenRequest&, std::string& error) override {
+        error = "no screen here";
+        return false;
+    }
+};
+
+// The program's entry sequence with a screen that cannot open: one line through the runtime's
+// report road, status 1, and the main routine never runs.
+TEST(StartUp, AScreenThatCannotOpenIsReportedAndEndsWithStatusOne) {
+    recorded_display_calls().clear();
+    rt_reset_for_next_run();
+    rt_set_exit_hook([](int status) { throw ProgramEnded{status}; });
+    rt_install_backends(std::make_unique<NoScreenPlatform>(), make_software_renderer());
+    const ReportCatcher reports;
+    int status = -1;
+    try {
+        rt_run_program(0, nullptr);
+    } catch (const ProgramEnded& ended) {
+        status = ended.status;
+    }
+    rt_set_exit_hook(nullptr);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(reports.texts(false),
+              std::vector<std::string>{"Quillmark: video could not start: no screen here"});
+    EXPECT_TRUE(reports.texts(true).empty());
+    EXPECT_TRUE(recorded_display_calls().empty());
 }
 
 }  // namespace

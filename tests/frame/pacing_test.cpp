@@ -1,23 +1,23 @@
 // pacing_test.cpp - frame period, deadline and its catch-up rule, LIMITFPS, and the mouse
-// reading kept per frame, on the headless platform's scripted clock.
+// reading kept per frame, on the scripted platform's clock.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "runtime/commands/runtime_state.h"
 #include "runtime/runtime.h"
-#include "tests/support/headless_run.h"
+#include "tests/support/scripted_run.h"
 
 namespace {
 
 class Pacing : public ::testing::Test {
   protected:
-    void start(std::vector<HeadlessFrame> script = {}) {
-        start_headless_runtime(platform, std::move(script));
+    void start(std::vector<ScriptFrame> script = {}) {
+        start_scripted_runtime(platform, std::move(script));
     }
-    void TearDown() override { end_headless_runtime(); }
+    void TearDown() override { end_scripted_runtime(); }
     void frame() { ASSERT_FALSE(showscreen_ends_program()); }
-    HeadlessPlatform* platform = nullptr;
+    ScriptedPlatform* platform = nullptr;
 };
 
 TEST_F(Pacing, StartsAtTheProjectFrameRate) {
@@ -40,8 +40,45 @@ TEST_F(Pacing, LimitMinusOneGivesTwoMillisecondFrames) {
     EXPECT_NEAR(platform->waits.back(), 2.0, 1e-9);  // 500 frames a second with no drawing
 }
 
+struct PendingCase {
+    const char* name;
+    Real rate;
+    double periodMs;
+    double firstWaitMs;  // 0: the first frame does not wait at all
+};
+
+void PrintTo(const PendingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PendingDeadline : public Pacing, public ::testing::WithParamInterface<PendingCase> {};
+
+// The start-up sets the deadline one 1000/60 ms period ahead; LIMITFPS moves it to one new
+// period after the same start, so the first frame waits for the new period, not the old one.
+TEST_P(PendingDeadline, MovesToTheNewPeriod) {
+    const PendingCase& c = GetParam();
+    start();
+    const double begun = rt_state().deadlineMs - 1000.0 / 60.0;
+    LIMITFPS(c.rate);
+    EXPECT_NEAR(rt_state().deadlineMs, begun + c.periodMs, 1e-9);
+    frame();
+    if (c.firstWaitMs > 0) {
+        ASSERT_EQ(platform->waits.size(), 1u);
+        EXPECT_NEAR(platform->waits[0], c.firstWaitMs, 1e-9);
+    } else {
+        EXPECT_TRUE(platform->waits.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, PendingDeadline,
+                         ::testing::Values(PendingCase{"MinusOne", -1, 2.0, 1.0},
+                                           PendingCase{"Thirty", 30, 1000.0 / 30.0,
+                                                       1000.0 / 30.0 - 1.0},
+                                           PendingCase{"Thousand", 1000, 1.0, 0.0}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 TEST_F(Pacing, DrawingTimeIsTakenFromTheWait) {
-    std::vector<HeadlessFrame> script(4);
+    std::vector<ScriptFrame> script(4);
     script[3].drawMs = 0.75;
     start(script);
     LIMITFPS(Real(-1));
@@ -64,7 +101,7 @@ class CatchUp : public Pacing, public ::testing::WithParamInterface<CatchUpCase>
 
 TEST_P(CatchUp, DeadlineMovesByTheRule) {
     const CatchUpCase& c = GetParam();
-    start({HeadlessFrame(), HeadlessFrame()});
+    start({ScriptFrame(), ScriptFrame()});
     LIMITFPS(Real(-1));
     frame();
     const double deadline = rt_state().deadlineMs;
@@ -115,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Pacing, MouseReadingIsKeptUntilTheNextShowscreen) {
-    std::vector<HeadlessFrame> script(2);
+    std::vector<ScriptFrame> script(2);
     script[0].mouse.dx = 7;
     script[0].mouse.dy = -9;
     script[0].mouse.left = true;

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "runtime/core/file_lookup.h"
+#include "runtime/core/file_read.h"
 #include "runtime/core/ini_file.h"
 #include "shapes/vector_shape.h"
 
@@ -23,7 +23,8 @@ void check(bool ok) {
 // The number of non-empty comma-separated pieces of the INUSE value, as the loader reads it.
 std::int32_t listed_ids(const std::string& path) {
     std::string bytes;
-    check(rt_read_whole_file(path, bytes));
+    std::string problem;
+    check(rt_read_whole_file(path, 1 << 20, bytes, problem));
     const IniFile file = IniFile::parse(bytes.data(), bytes.size());
     const std::string* inUse = file.find("OBJECT", "INUSE");
     if (!inUse) return 0;

@@ -16,8 +16,8 @@ cxx="${CLANGXX:-$(command -v clang++ || command -v clang++-14)}"
 common=(-std=c++17 -O1 -g -fno-omit-frame-pointer -fno-sanitize-recover=undefined -DQM_TARGET=0
         -I"$root")
 shared=(runtime/core/ini_file.cpp runtime/core/dg_str.cpp runtime/core/file_lookup.cpp
-        runtime/core/report.cpp runtime/commands/file_exists.cpp runtime/commands/ini_commands.cpp
-        runtime/commands/text_commands.cpp shapes/vector_shape.cpp shapes/shape_arrays.cpp
+        runtime/core/file_read.cpp runtime/core/report.cpp runtime/commands/file_exists.cpp
+        runtime/commands/ini_commands.cpp runtime/commands/text_commands.cpp shapes/vector_shape.cpp shapes/shape_arrays.cpp
         shapes/shape_loader.cpp)
 
 # The shared sources once, side by side; each target links them with its own entry point.

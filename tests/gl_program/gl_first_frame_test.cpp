@@ -9,29 +9,15 @@
 #include <cstring>
 #include <thread>
 
-#include "runtime/commands/runtime_state.h"
 #include "tests/render_compare/frame_compare.h"
-#include "tests/support/headless_run.h"
 #include "tests/support/process.h"
+#include "tests/support/scripted_run.h"
 
 #ifndef QM_SWAP_CAPTURE_LIBRARY
 #error "QM_SWAP_CAPTURE_LIBRARY names the preloaded capture library"
 #endif
 
 namespace {
-
-// The frame the main routine draws first, on the software renderer in this process.
-std::vector<std::uint32_t> software_first_frame() {
-    std::vector<std::uint32_t> frame;
-    HeadlessPlatform* platform = nullptr;
-    HeadlessFrame quit;
-    quit.quitEvent = true;
-    run_program_headless(platform, {HeadlessFrame(), quit}, make_software_renderer(), 0,
-                         [&](int n) {
-                             if (n == 1) rt_state().renderer->read_pixels(frame);
-                         });
-    return frame;
-}
 
 // The capture file as rows top-down, 0x00RRGGBB; empty when it is not a whole frame.
 std::vector<std::uint32_t> read_capture(const std::string& path, int& width, int& height) {
@@ -41,7 +27,8 @@ std::vector<std::uint32_t> read_capture(const std::string& path, int& width, int
     std::memcpy(size, bytes.data(), sizeof size);
     width = size[0];
     height = size[1];
-    if (width <= 0 || height <= 0 || bytes.size() != sizeof size + std::size_t(width) * height * 4)
+    if (width <= 0 || height <= 0 ||
+        bytes.size() != sizeof size + std::size_t(width) * std::size_t(height) * 4)
         return {};
     std::vector<std::uint32_t> frame(std::size_t(width) * std::size_t(height));
     const auto* rgba = reinterpret_cast<const std::uint8_t*>(bytes.data() + sizeof size);
@@ -89,7 +76,7 @@ TEST(GlFirstFrame, TheRealProgramPresentsTheSamePictureAsTheSoftwareOne) {
     ASSERT_EQ(height, 480);
     ASSERT_FALSE(gl.empty());
 
-    const std::vector<std::uint32_t> sw = software_first_frame();
+    const std::vector<std::uint32_t> sw = first_software_frame();
     const FrameComparison cmp = compare_frames(sw, gl, width, height);
     EXPECT_GT(cmp.litOpenGL, 2000);
     EXPECT_TRUE(cmp.same()) << cmp.describe() << "\n"

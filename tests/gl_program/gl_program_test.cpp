@@ -2,7 +2,7 @@
 // offscreen driver, no display) and on the software renderer, with the same scripted mouse:
 // every captured frame must be the same picture on both, as frame_compare.h defines it.
 //
-// Relies on the in-process runner of tests/support/headless_run.h, which runs the project
+// Relies on the in-process runner of tests/support/scripted_run.h, which runs the project
 // defaults, the start-up and __MainGameSub_ with the shipped Media/line.bmp and
 // Media/Quillmark.VEC beside the test program; the frames are taken as they are presented.
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 
 #include "tests/render_compare/frame_compare.h"
 #include "tests/render_compare/render_target.h"
-#include "tests/support/headless_run.h"
+#include "tests/support/scripted_run.h"
 
 namespace {
 
@@ -32,8 +32,8 @@ const Capture kCaptures[] = {
 
 // Mouse: a motion of (+10, -6) after frame 1; wheel up after frames 4 and 5; wheel down after
 // frames 7 to 10; a quit event at the fifteenth SHOWSCREEN.
-std::vector<HeadlessFrame> script() {
-    std::vector<HeadlessFrame> s(15);
+std::vector<ScriptFrame> script() {
+    std::vector<ScriptFrame> s(15);
     s[1].mouse.dx = 10;
     s[1].mouse.dy = -6;
     s[3].mouse.wheelUp = true;
@@ -93,8 +93,8 @@ class CapturingRenderer final : public Renderer {
 // Runs the program on the renderer until the script's quit, keeping the captured frames.
 ProgramRun run(std::unique_ptr<Renderer> renderer) {
     ProgramRun result;
-    HeadlessPlatform* platform = nullptr;
-    result.status = run_program_headless(
+    ScriptedPlatform* platform = nullptr;
+    result.status = run_scripted_program(
         platform, script(), std::make_unique<CapturingRenderer>(std::move(renderer), result));
     result.openedGL = platform->opened.openGL;
     result.width = platform->opened.width;

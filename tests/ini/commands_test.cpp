@@ -9,6 +9,7 @@
 
 #include "runtime/runtime.h"
 #include "tests/support/process.h"
+#include "tests/support/report_catcher.h"
 
 namespace {
 
@@ -108,6 +109,29 @@ TEST_F(IniCommands, OpenLookUpReplaceAndClose) {
     EXPECT_EQ(INIGET_Str("S", "k", "default"), DGStr("default"));
 }
 
+// A file over 64 MB is refused unread, with one line saying why: none stays open, even where a
+// file was open before. 64 MB itself is read.
+TEST_F(IniCommands, RefusesAFileOverTheBoundWithOneReportedLine) {
+    write_file("small.ini", "[S]\nk = small\n");
+    write_file("big.ini", "[S]\nk = big\n");
+    ASSERT_EQ(truncate("big.ini", (64 << 20) + 1), 0);
+    {
+        ReportCatcher reports;
+        INIOPEN("small.ini");
+        INIOPEN("BIG.INI");
+        EXPECT_EQ(INIGET_Str("S", "k", "none"), DGStr("none"));
+        EXPECT_EQ(reports.texts(false),
+                  std::vector<std::string>{"big.ini: not read: the file holds 67108865 bytes, "
+                                           "more than the 67108864 allowed"});
+        EXPECT_TRUE(reports.texts(true).empty());
+    }
+    ASSERT_EQ(truncate("big.ini", 64 << 20), 0);
+    ReportCatcher reports;
+    INIOPEN("big.ini");
+    EXPECT_EQ(INIGET_Str("S", "k", "none"), DGStr("big"));
+    EXPECT_TRUE(reports.lines().empty());
+}
+
 TEST_F(IniCommands, DefaultIsReturnedWholeWhenTheKeyIsAbsent) {
     write_file("a.ini", "[S]\nk = v\n");
     INIOPEN("a.ini");
@@ -151,6 +175,38 @@ TEST(SplitStr, KeepsTheNonEmptyPiecesUntrimmed) {
         EXPECT_EQ(n, static_cast<std::int32_t>(c.expected.size())) << c.text.c_str();
         EXPECT_EQ(pieces(list), c.expected) << c.text.c_str();
         EXPECT_EQ(list.dim1, 0);
+    }
+}
+
+// The list ends as emptying it and appending each piece alone would leave it: sizes, strides,
+// dimension count and capacity (64 elements a step), the storage kept even for no piece.
+TEST(SplitStr, LeavesTheListAsAppendingEachPieceWould) {
+    for (const int pieceCount : {0, 1, 63, 64, 65, 200}) {
+        std::string text = ",";
+        for (int i = 0; i < pieceCount; ++i) text += std::to_string(i) + ",,";
+        for (const int heldBefore : {0, 3, 130}) {
+            SCOPED_TRACE(std::to_string(pieceCount) + " pieces, " + std::to_string(heldBefore) +
+                         " held before");
+            DGArray<DGStr> list;
+            DGArray<DGStr> appended;
+            for (int i = 0; i < heldBefore; ++i) {
+                DIMPUSH(list, DGStr("old"));
+                DIMPUSH(appended, DGStr("old"));
+            }
+            DIM(appended, 0, 0, 0, 0);
+            for (int i = 0; i < pieceCount; ++i)
+                DIMPUSH(appended, DGStr(std::to_string(i).c_str()));
+
+            EXPECT_EQ(SPLITSTR(DGStr(text.c_str()), list, ","), pieceCount);
+            EXPECT_EQ(pieces(list), pieces(appended));
+            EXPECT_NE(list.data, nullptr);
+            for (auto field :
+                 {&DGArray<DGStr>::dim0, &DGArray<DGStr>::dim1, &DGArray<DGStr>::dim2,
+                  &DGArray<DGStr>::dim3, &DGArray<DGStr>::stride1, &DGArray<DGStr>::stride2,
+                  &DGArray<DGStr>::stride3, &DGArray<DGStr>::dimCount, &DGArray<DGStr>::capacity}) {
+                EXPECT_EQ(list.*field, appended.*field);
+            }
+        }
     }
 }
 

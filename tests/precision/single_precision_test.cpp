@@ -3,8 +3,8 @@
 // What a user of an ARM build would see: the angle stops growing at 4,194,304 degrees, a shape
 // coordinate of 16,777,217 is stored as 16,777,216, and every stroke vertex that reaches the
 // renderer was computed in float (vertices differ from what double arithmetic gives). Strokes
-// are recorded by a renderer installed in place of the build's own. Relies on
-// shapes/vector_shape.h, the runtime's backend installation and tests/support/headless_run.h.
+// are recorded by the recording renderer installed in place of the build's own. Relies on
+// shapes/vector_shape.h, tests/support/recording_renderer.h and tests/support/scripted_run.h.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,36 +13,21 @@
 #include <string>
 #include <vector>
 
-#include "runtime/commands/runtime_state.h"
-#include "runtime/renderers/renderer.h"
 #include "shapes/vector_shape.h"
-#include "tests/support/headless_run.h"
+#include "tests/support/recording_renderer.h"
+#include "tests/support/scripted_run.h"
 
 namespace {
 
 static_assert(QM_TARGET == QM_TARGET_WIZ, "these tests are about the Wiz column");
 
-// Keeps every polygon drawn, vertex by vertex; draws nothing.
-class RecordingRenderer final : public Renderer {
-  public:
-    explicit RecordingRenderer(std::vector<std::vector<PolyVertex>>& fans) : fans_(fans) {}
-    bool wants_gl() const override { return false; }
-    bool init(Platform&, int, int, std::string&) override { return true; }
-    void shutdown() override {}
-    void set_texture(int, const Image*) override {}
-    void set_blend(Blend) override {}
-    void draw_fan(const PolyVertex* vertices, int count, int) override {
-        fans_.emplace_back(vertices, vertices + count);
-    }
-    void draw_line(int, int, int, int, std::uint32_t) override {}
-    void flush() override {}
-    void present(Platform&) override {}
-    void clear() override {}
-    void read_pixels(std::vector<std::uint32_t>& out) override { out.clear(); }
-
-  private:
-    std::vector<std::vector<PolyVertex>>& fans_;
-};
+// The vertices of every polygon drawn, in order.
+std::vector<std::vector<PolyVertex>> fans_of(const std::vector<RecordedCall>& calls) {
+    std::vector<std::vector<PolyVertex>> fans;
+    for (const RecordedCall& c : recorded(calls, RecordedCall::Kind::Fan))
+        fans.push_back(c.vertices);
+    return fans;
+}
 
 // True when v is a value that single precision can hold.
 bool is_float_value(double v) {
@@ -106,12 +91,13 @@ class StrokeVertices : public testing::TestWithParam<StrokeCase> {};
 
 TEST_P(StrokeVertices, AreComputedInFloat) {
     const StrokeCase& c = GetParam();
-    std::vector<std::vector<PolyVertex>> fans;
-    HeadlessPlatform* platform = nullptr;
-    start_headless_runtime(platform, {}, std::make_unique<RecordingRenderer>(fans));
+    std::vector<RecordedCall> calls;
+    ScriptedPlatform* platform = nullptr;
+    start_scripted_runtime(platform, {}, make_recording_renderer(calls));
     TVector shape;
     shape.Line(c.x1, c.y1, c.x2, c.y2, Real(0xFFFF));
-    end_headless_runtime();
+    end_scripted_runtime();
+    const auto fans = fans_of(calls);
 
     ASSERT_EQ(fans.size(), 3u);  // start cap, body, end cap
     for (const auto& fan : fans) ASSERT_EQ(fan.size(), 4u);
@@ -138,15 +124,15 @@ INSTANTIATE_TEST_SUITE_P(
 // The real main routine, steered by an odd mouse motion and the wheel for a few frames: every
 // vertex of every stroke it draws (rotated, scaled, moved) is a float value.
 TEST(SinglePrecision, EveryStrokeOfTheProgramIsFloat) {
-    std::vector<std::vector<PolyVertex>> fans;
-    std::vector<HeadlessFrame> script(6);
-    for (HeadlessFrame& f : script) f.mouse.dx = 3, f.mouse.dy = -5;
+    std::vector<RecordedCall> calls;
+    std::vector<ScriptFrame> script(6);
+    for (ScriptFrame& f : script) f.mouse.dx = 3, f.mouse.dy = -5;
     script[1].mouse.wheelUp = true;
     script[5].quitEvent = true;
-    HeadlessPlatform* platform = nullptr;
-    const int status =
-        run_program_headless(platform, script, std::make_unique<RecordingRenderer>(fans));
+    ScriptedPlatform* platform = nullptr;
+    const int status = run_scripted_program(platform, script, make_recording_renderer(calls));
     EXPECT_EQ(status, 0);
+    const auto fans = fans_of(calls);
 
     ASSERT_GT(fans.size(), 3u * 5u);  // five frames of strokes at least
     int notFloat = 0;

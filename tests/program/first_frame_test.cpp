@@ -1,6 +1,6 @@
 // first_frame_test.cpp - the real software program's first frame, as SDL's dummy driver saves
 // it, shows the shipped shape at (100, 100), angle 0, scale 1: exactly the frame the main
-// routine draws in-process on the headless platform.
+// routine draws in-process on the null platform.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -8,28 +8,15 @@
 #include <cmath>
 #include <thread>
 
-#include "runtime/commands/runtime_state.h"
 #include "runtime/core/bmp_image.h"
-#include "tests/support/headless_run.h"
 #include "tests/support/process.h"
+#include "tests/support/scripted_run.h"
 
 namespace {
 
 bool exists(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0;
-}
-
-// The frame the main routine draws first, rendered in this process.
-std::vector<std::uint32_t> first_frame_in_process() {
-    std::vector<std::uint32_t> frame;
-    HeadlessPlatform* platform = nullptr;
-    HeadlessFrame quit;
-    quit.quitEvent = true;
-    run_program_headless(platform, {HeadlessFrame(), quit}, nullptr, 0, [&](int n) {
-        if (n == 1) rt_state().renderer->read_pixels(frame);
-    });
-    return frame;
 }
 
 TEST(FirstFrame, TheRealProgramShowsTheShapeAtItsStartPosition) {
@@ -75,7 +62,7 @@ TEST(FirstFrame, TheRealProgramShowsTheShapeAtItsStartPosition) {
     EXPECT_EQ(far, 0);
 
     // And it is exactly the frame the program draws in-process.
-    const std::vector<std::uint32_t> expected = first_frame_in_process();
+    const std::vector<std::uint32_t> expected = first_software_frame();
     ASSERT_EQ(expected.size(), saved.pixels.size());
     std::size_t differing = 0;
     for (std::size_t i = 0; i < expected.size(); ++i) differing += expected[i] != saved.pixels[i];

@@ -1,31 +1,16 @@
 // program_test.cpp - the real programs, run headless as a user would start them: exit status and
-// what they print, for a quit by signal and for a screen that cannot open.
+// what they print, for a quit by signal, for a screen that cannot open and for no display.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <thread>
 
 #include "tests/support/process.h"
 
 namespace {
-
-// A scratch copy of a program with the shipped Media folder beside it.
-class ProgramCopy {
-  public:
-    explicit ProgramCopy(const std::string& name) : dir_(make_temp_dir("program")) {
-        copy_file(bin_dir() + "/" + name, dir_ + "/" + name);
-        copy_dir(source_dir() + "/Media", dir_ + "/Media");
-        path_ = dir_ + "/" + name;
-    }
-    ~ProgramCopy() { remove_tree(dir_); }
-    const std::string& path() const { return path_; }
-    const std::string& dir() const { return dir_; }
-
-  private:
-    std::string dir_;
-    std::string path_;
-};
 
 struct QuitCase {
     const char* name;
@@ -34,15 +19,10 @@ struct QuitCase {
     bool mesaInside;  // the process loads Mesa's OpenGL driver
 };
 
-// The child's environment. Mesa's driver leaks at exit and is unloaded before a leak check runs,
-// so its reports cannot be told from ours: leak checks stay off in a child that loads it (the
-// OpenGL renderer's own leaks are checked in-process by the renderer tests).
+// The child's environment: the driver, and no leak checks where Mesa is loaded.
 std::vector<std::string> child_env(const QuitCase& c) {
     std::vector<std::string> env{std::string("SDL_VIDEODRIVER=") + c.driver};
-    if (c.mesaInside) {
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        env.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0");
-    }
+    if (c.mesaInside) env.push_back(asan_options_without_leak_checks());
     return env;
 }
 
@@ -79,6 +59,72 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(QuitCase{"Software", "quillmark-linux", "dummy", false},
                       QuitCase{"OpenGL", "quillmark-linux-gl", "offscreen", true},
                       QuitCase{"SinglePrecisionColumn", "quillmark-wiz", "dummy", false}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// A display number that no X server serves here.
+std::string unserved_display() {
+    for (int n = 150;; ++n) {
+        if (access(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), F_OK) != 0 &&
+            access(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), F_OK) != 0)
+            return ":" + std::to_string(n);
+    }
+}
+
+struct NoDisplayCase {
+    const char* name;
+    QuitCase program;
+    bool displaySet;     // DISPLAY names a display that no server answers; else it is unset
+    bool session;        // XDG_RUNTIME_DIR names a login session's folder; else it is unset
+    const char* reason;  // what the line says of the display
+};
+
+void PrintTo(const NoDisplayCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class NoDisplay : public ::testing::TestWithParam<NoDisplayCase> {};
+
+// With no display to open and no headless driver asked for in SDL_VIDEODRIVER, the program does
+// not run unseen on SDL's offscreen driver: it ends at once, status 1, with one line that says
+// so and how to get a display.
+TEST_P(NoDisplay, EndsWithStatusOneAndOneLine) {
+    const NoDisplayCase& c = GetParam();
+    ProgramCopy copy(c.program.program);
+    // A login session's runtime folder with no Wayland compositor in it, or (a plain shell, such
+    // as one over ssh or from cron) none at all, where libwayland would add a line of its own.
+    const std::string runtimeDir = make_temp_dir("runtime-dir");
+    std::vector<std::string> env = child_env(c.program);
+    env[0] = "SDL_VIDEODRIVER=";
+    env.push_back("WAYLAND_DISPLAY=");
+    env.push_back(c.session ? "XDG_RUNTIME_DIR=" + runtimeDir : "XDG_RUNTIME_DIR=");
+    env.push_back(c.displaySet ? "DISPLAY=" + unserved_display() : "DISPLAY=");
+    env.push_back(lsan_options_with_display());
+    ChildProcess child(copy.path(), {}, copy.dir(), env);
+    const ProcessResult r = child.wait(20);
+    remove_tree(runtimeDir);
+    EXPECT_FALSE(r.timedOut) << "ran on without a display";
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find("Quillmark: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("no display could be opened (" + std::string(c.reason)), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("set DISPLAY to a running X server"), std::string::npos) << r.err;
+}
+
+const QuitCase kSoftware{"Software", "quillmark-linux", "", false};
+const QuitCase kOpenGL{"OpenGL", "quillmark-linux-gl", "", true};
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, NoDisplay,
+    ::testing::Values(
+        NoDisplayCase{"SoftwareWithoutDisplay", kSoftware, false, true, "DISPLAY is not set"},
+        NoDisplayCase{"SoftwareWithNoServer", kSoftware, true, true, "no X server answers"},
+        NoDisplayCase{"SoftwareOutsideASession", kSoftware, false, false, "DISPLAY is not set"},
+        NoDisplayCase{"OpenGLWithoutDisplay", kOpenGL, false, true, "DISPLAY is not set"},
+        NoDisplayCase{"OpenGLWithNoServer", kOpenGL, true, true, "no X server answers"},
+        NoDisplayCase{"OpenGLOutsideASession", kOpenGL, true, false, "no X server answers"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Program, ScreenThatCannotOpenEndsWithStatusOne) {

@@ -4,43 +4,44 @@
 
 #include <cstring>
 
-#include "runtime/platforms/headless/platform_headless.h"
+#include "runtime/platforms/null/platform_null.h"
 #include "tests/render_compare/render_target.h"
+#include "tests/support/display_free.h"
 
 namespace {
 
-// A headless platform whose OpenGL context lacks one named function.
+// A display-free platform whose OpenGL context lacks one named function.
 class MissingFunctionPlatform final : public Platform {
   public:
     explicit MissingFunctionPlatform(const char* missing) : missing_(missing) {}
     bool open(const ScreenRequest& request, std::string& error) override {
-        if (!inner_.open(request, error)) return false;
+        if (!inner_->open(request, error)) return false;
         keep_gl_driver_loaded();
         return true;
     }
-    void close() override { inner_.close(); }
-    double now_ms() override { return inner_.now_ms(); }
-    void wait_ms(double ms) override { inner_.wait_ms(ms); }
-    bool handle_events() override { return inner_.handle_events(); }
-    HeldKeys held_keys() override { return inner_.held_keys(); }
-    MouseReading read_mouse() override { return inner_.read_mouse(); }
+    void close() override { inner_->close(); }
+    double now_ms() override { return inner_->now_ms(); }
+    void wait_ms(double ms) override { inner_->wait_ms(ms); }
+    bool handle_events() override { return inner_->handle_events(); }
+    HeldKeys held_keys() override { return inner_->held_keys(); }
+    MouseReading read_mouse() override { return inner_->read_mouse(); }
     void present_pixels(const std::uint32_t* p, int w, int h) override {
-        inner_.present_pixels(p, w, h);
+        inner_->present_pixels(p, w, h);
     }
-    void present_gl() override { inner_.present_gl(); }
+    void present_gl() override { inner_->present_gl(); }
     void* gl_proc(const char* name) override {
-        return std::strcmp(name, missing_) == 0 ? nullptr : inner_.gl_proc(name);
+        return std::strcmp(name, missing_) == 0 ? nullptr : inner_->gl_proc(name);
     }
 
   private:
-    HeadlessPlatform inner_;
+    std::unique_ptr<Platform> inner_ = make_display_free_platform(true);
     const char* missing_;
 };
 
 TEST(GlRendererInit, FailsWithAReasonWithoutContextOrFunction) {
     std::string error;
     {
-        HeadlessPlatform noContext;
+        NullPlatform noContext;
         ScreenRequest request;
         ASSERT_TRUE(noContext.open(request, error)) << error;  // no OpenGL asked for
         auto renderer = make_gl_renderer();

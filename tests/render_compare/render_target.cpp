@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "runtime/commands/runtime_state.h"
+#include "tests/support/display_free.h"
 
 const char* backend_name(Backend backend) {
     return backend == Backend::OpenGL ? "opengl" : "software";
@@ -23,8 +24,8 @@ void keep_gl_driver_loaded() {
 
 bool RenderTarget::open(Backend backend, int width, int height) {
     close();
-    platform_ = std::make_unique<HeadlessPlatform>();
     renderer_ = backend == Backend::OpenGL ? make_gl_renderer() : make_software_renderer();
+    platform_ = make_display_free_platform(renderer_->wants_gl());
     ScreenRequest request;
     request.width = width;
     request.height = height;

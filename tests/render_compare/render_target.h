@@ -1,8 +1,8 @@
-// render_target.h - a renderer of either backend on its own headless platform, for the tests.
+// render_target.h - a renderer of either backend on its own display-free platform, for the tests.
 //
-// The OpenGL target opens the headless platform with an OpenGL context (SDL's offscreen
-// driver, Mesa through EGL); the software target touches no SDL. Only one OpenGL target may be
-// open at a time: the renderer draws into whichever context is current.
+// The OpenGL target opens the SDL platform with an OpenGL context on SDL's offscreen driver
+// (Mesa through EGL); the software target runs on the null platform and touches no SDL. Only one
+// OpenGL target may be open at a time: the renderer draws into whichever context is current.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/platforms/headless/platform_headless.h"
+#include "runtime/platforms/platform.h"
 #include "runtime/renderers/renderer.h"
 
 enum class Backend { Software, OpenGL };
@@ -49,7 +49,7 @@ class RenderTarget {
     void attach();
     void detach();
 
-    std::unique_ptr<HeadlessPlatform> platform_;
+    std::unique_ptr<Platform> platform_;
     std::unique_ptr<Renderer> renderer_;
     std::string error_;
     int width_ = 0;

@@ -3,7 +3,7 @@
 //
 // With a flat texture (or none) added at weight 1 onto black, a seam between the stroke's three
 // quadrilaterals or their triangles would leave a pixel black, an overlap would double it.
-// Relies on: the headless runtime with the software renderer (640x480), TVector::Line.
+// Relies on: the scripted runtime with the software renderer (640x480), TVector::Line.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,7 +13,7 @@
 #include "runtime/runtime.h"
 #include "shapes/vector_shape.h"
 #include "tests/software_render/sw_target.h"
-#include "tests/support/headless_run.h"
+#include "tests/support/scripted_run.h"
 
 namespace {
 
@@ -25,11 +25,11 @@ class StrokeSeams : public OnSoftwarePath {
     void SetUp() override {
         OnSoftwarePath::SetUp();
         if (IsSkipped()) return;
-        HeadlessPlatform* platform = nullptr;
-        start_headless_runtime(platform, {}, make_software_renderer());
+        ScriptedPlatform* platform = nullptr;
+        start_scripted_runtime(platform, {}, make_software_renderer());
     }
     void TearDown() override {
-        if (!IsSkipped()) end_headless_runtime();
+        if (!IsSkipped()) end_scripted_runtime();
     }
     Renderer& renderer() { return *rt_state().renderer; }
 };

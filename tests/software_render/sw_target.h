@@ -1,5 +1,5 @@
-// sw_target.h - a software renderer on a small headless frame, image checks for its tests, and
-// the fixture that runs them on the instruction-set path QM_SW_PATH names.
+// sw_target.h - a software renderer on a small frame of the null platform, image checks for its
+// tests, and the fixture that runs them on the instruction-set path QM_SW_PATH names.
 //
 // ctest runs the software renderer's tests once per path (tests/software_render/CMakeLists.txt);
 // where the processor lacks the path, every test of that run is skipped, saying why. Failed image
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/platforms/headless/platform_headless.h"
+#include "runtime/platforms/null/platform_null.h"
 #include "runtime/renderers/renderer.h"
 
 using Pixels = std::vector<std::uint32_t>;
@@ -36,7 +36,7 @@ class SoftwareTarget {
     void fan(const std::vector<PolyVertex>& v, int slot = -1);
 
   private:
-    HeadlessPlatform platform_;
+    NullPlatform platform_;
     std::unique_ptr<Renderer> renderer_;
     int width_, height_;
 };

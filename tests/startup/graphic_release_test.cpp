@@ -7,7 +7,7 @@
 #include "runtime/commands/runtime_state.h"
 #include "runtime/runtime.h"
 #include "shapes/vector_shape.h"
-#include "tests/support/headless_run.h"
+#include "tests/support/scripted_run.h"
 
 namespace {
 
@@ -41,10 +41,10 @@ enum class Ending { Quit, End, RuntimeError };
 
 // Starts the runtime for real (the process exit is not intercepted) and ends it one way.
 void run_and_end(Ending ending) {
-    HeadlessPlatform* platform = nullptr;
-    HeadlessFrame quit;
+    ScriptedPlatform* platform = nullptr;
+    ScriptFrame quit;
     quit.quitEvent = true;
-    start_headless_runtime(platform, {quit});
+    start_scripted_runtime(platform, {quit});
     rt_set_exit_hook(nullptr);
     fill_graphic();
     switch (ending) {

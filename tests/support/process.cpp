@@ -124,6 +124,34 @@ ProcessResult ChildProcess::wait(double timeoutSeconds) {
     return result;
 }
 
+std::string ChildProcess::output_so_far() const {
+    return read_file(outPath_);
+}
+
+std::string ChildProcess::errors_so_far() const {
+    return read_file(errPath_);
+}
+
+ProgramCopy::ProgramCopy(const std::string& name) : dir_(make_temp_dir("program")) {
+    copy_file(bin_dir() + "/" + name, dir_ + "/" + name);
+    copy_dir(source_dir() + "/Media", dir_ + "/Media");
+    path_ = dir_ + "/" + name;
+}
+
+ProgramCopy::~ProgramCopy() {
+    remove_tree(dir_);
+}
+
+std::string asan_options_without_leak_checks() {
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    return std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0";
+}
+
+std::string lsan_options_with_display() {
+    return "LSAN_OPTIONS=print_suppressions=0:suppressions=" + source_dir() +
+           "/tests/support/libdbus_leak.supp";
+}
+
 std::string make_temp_dir(const std::string& tag) {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/qm-" + tag + "-XXXXXX";

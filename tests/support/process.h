@@ -35,6 +35,9 @@ class ChildProcess {
     bool wait_until_catching(int sig, double timeoutSeconds);
     // Waits up to timeoutSeconds for the end; kills the child if it is still running then.
     ProcessResult wait(double timeoutSeconds);
+    // What the child has written to standard output and standard error so far.
+    std::string output_so_far() const;
+    std::string errors_so_far() const;
 
   private:
     pid_t pid_ = -1;
@@ -44,6 +47,30 @@ class ChildProcess {
     int rawStatus_ = 0;
     bool reaped_ = false;
 };
+
+// A scratch copy of one of our programs with the shipped Media folder beside it, removed with the
+// object.
+class ProgramCopy {
+  public:
+    explicit ProgramCopy(const std::string& name);
+    ~ProgramCopy();
+    ProgramCopy(const ProgramCopy&) = delete;
+    ProgramCopy& operator=(const ProgramCopy&) = delete;
+    const std::string& path() const { return path_; }
+    const std::string& dir() const { return dir_; }
+
+  private:
+    std::string dir_;
+    std::string path_;
+};
+
+// The ASAN_OPTIONS entry for a child that loads Mesa's OpenGL driver. Mesa leaks at exit and is
+// unloaded before a leak check runs, so its reports cannot be told from ours: leak checks stay
+// off there (the OpenGL renderer's own leaks are checked in-process by the renderer tests).
+std::string asan_options_without_leak_checks();
+// The LSAN_OPTIONS entry for a child started with DISPLAY set: libdbus's own leak, when it fails
+// to autolaunch a session bus through the display, is not reported (libdbus_leak.supp).
+std::string lsan_options_with_display();
 
 // A fresh temporary folder; removed with everything in it by remove_tree.
 std::string make_temp_dir(const std::string& tag);

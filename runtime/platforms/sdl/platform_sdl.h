@@ -1,4 +1,5 @@
-// platform_sdl.h - the SDL2 platform backend: a real window (or SDL's dummy/offscreen drivers).
+// platform_sdl.h - the SDL2 platform backend: a real window, or SDL's dummy and offscreen drivers
+// when SDL_VIDEODRIVER asks for one of them.
 #pragma once
 
 #include <memory>

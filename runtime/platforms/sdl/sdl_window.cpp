@@ -1,18 +1,9 @@
-// sdl_window.cpp - SDL window and OpenGL context set-up for the platform backends.
+// sdl_window.cpp - SDL window and OpenGL context set-up for the SDL platform.
 #include "runtime/platforms/sdl/sdl_window.h"
 
-bool sdl_open_window(const ScreenRequest& request, const char* driver, bool hidden, SdlWindow& out,
-                     std::string& error) {
-    if (driver) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = SDL_GetError();
-        return false;
-    }
-    out.videoStarted = true;
-
+bool sdl_open_window(const ScreenRequest& request, SdlWindow& out, std::string& error) {
     Uint32 flags = 0;
     if (request.fullscreen) flags |= SDL_WINDOW_FULLSCREEN;
-    if (hidden) flags |= SDL_WINDOW_HIDDEN;
     if (request.openGL) {
         flags |= SDL_WINDOW_OPENGL;
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -47,6 +38,5 @@ bool sdl_open_window(const ScreenRequest& request, const char* driver, bool hidd
 void sdl_close_window(SdlWindow& w) {
     if (w.gl) SDL_GL_DeleteContext(w.gl);
     if (w.window) SDL_DestroyWindow(w.window);
-    if (w.videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     w = SdlWindow();
 }

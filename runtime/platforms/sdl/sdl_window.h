@@ -1,5 +1,4 @@
-// sdl_window.h - opening and closing an SDL window, with an OpenGL context on request.
-// Shared by the SDL platform and by the headless platform's OpenGL mode.
+// sdl_window.h - opening and closing the SDL platform's window, with an OpenGL context on request.
 #pragma once
 
 #include <SDL.h>
@@ -11,12 +10,10 @@
 struct SdlWindow {
     SDL_Window* window = nullptr;
     SDL_GLContext gl = nullptr;
-    bool videoStarted = false;
 };
 
-// Starts SDL video (with the named driver, or SDL's choice for null) and opens the window the
-// request asks for; hidden windows serve headless OpenGL. False with a message on failure,
-// with everything started so far closed again.
-bool sdl_open_window(const ScreenRequest& request, const char* driver, bool hidden, SdlWindow& out,
-                     std::string& error);
+// Opens the window the request asks for on the started video driver, with an OpenGL context
+// when the request wants one. False with a message on failure, with the window closed again.
+bool sdl_open_window(const ScreenRequest& request, SdlWindow& out, std::string& error);
+// Closes the window and its context. Safe to call twice.
 void sdl_close_window(SdlWindow& w);
