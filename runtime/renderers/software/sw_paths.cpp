@@ -2,11 +2,13 @@
 //
 // Every path draws the same frames, so the choice is about speed alone, and the widest path is
 // not always the fastest: where gathers are slow (AMD processors before Zen 4) the SSE2 loops,
-// which fetch texels one by one, beat the AVX2 ones. So the choice is measured, not assumed:
-// once per process, every path the processor runs draws a small scene of strokes a few times,
-// interleaved, and the one with the fastest best round is taken (about a tenth of a millisecond
-// in all). QM_SW_PATH names a path to take instead. Relies on sw_polygon.cpp for drawing and
-// report.h for a setting it cannot follow.
+// which fetch texels one by one, keep up with or beat the AVX2 ones. So the choice is measured,
+// not assumed: once per process, every vector path the processor runs draws a small scene of
+// strokes a few times, interleaved, and the one with the fastest best round is taken (about a
+// fifth of a millisecond in all). The portable loops are timed only where no vector path runs:
+// they do what the SSE2 loops do with plain integers, one or two pixels at a time. QM_SW_PATH names
+// a path to take instead. Relies on sw_polygon.cpp for drawing and report.h for a setting it cannot
+// follow.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -22,42 +24,46 @@ namespace {
 
 constexpr const char* kNames[kPathCount] = {"portable", "sse2", "avx2", "avx512"};
 
-// The stroke scene timed: 16 strokes (start cap, body, end cap) of 6 to 36 pixels in every
-// direction, added from a 64 x 64 texture onto a 96 x 96 frame, as the program draws.
+// The stroke scene timed: 8 strokes (start cap, body, end cap) of 6 to 27 pixels in every
+// direction, added from a 16 x 16 texture onto a 64 x 64 frame, as the program draws.
 struct Scene {
-    std::vector<std::uint32_t> frame = std::vector<std::uint32_t>(96 * 96, 0u);
+    std::vector<std::uint32_t> frame = std::vector<std::uint32_t>(64 * 64, 0u);
     Texture texture;
     std::vector<PolyVertex> quads;
 
     Scene() {
-        texture.width = texture.height = 64;
+        texture.width = texture.height = 16;
         texture.id = 1;
-        for (int k = 0; k < 64 * 64; ++k) texture.pixels.push_back(std::uint32_t(k) * 2654435761u);
+        texture.pixels.resize(16 * 16);
+        for (std::size_t k = 0; k < texture.pixels.size(); ++k) {
+            texture.pixels[k] = std::uint32_t(k) * 2654435761u & 0xFFFFFFu;
+        }
+        quads.reserve(8 * 12);
         // The twelve corners of a stroke from S to E: the start or the end point, plus `across`
         // times (Q, -P) and `along` times (P, Q), with (P, Q) the vector of length 8 along it.
         const struct {
             bool end;
             double across, along, tx;
-        } corners[12] = {{false, 1, -1, 0.5}, {false, -1, -1, 0.5}, {false, -1, 0, 31.5},
-                         {false, 1, 0, 31.5}, {false, 1, 0, 31.5},  {false, -1, 0, 31.5},
-                         {true, -1, 0, 31.5}, {true, 1, 0, 31.5},   {true, 1, 0, 31.5},
-                         {true, -1, 0, 31.5}, {true, -1, 1, 63.5},  {true, 1, 1, 63.5}};
-        for (int s = 0; s < 16; ++s) {
-            const double a = s * 0.41, len = 6 + 2 * s;
+        } corners[12] = {{false, 1, -1, 0.5}, {false, -1, -1, 0.5}, {false, -1, 0, 7.5},
+                         {false, 1, 0, 7.5},  {false, 1, 0, 7.5},   {false, -1, 0, 7.5},
+                         {true, -1, 0, 7.5},  {true, 1, 0, 7.5},    {true, 1, 0, 7.5},
+                         {true, -1, 0, 7.5},  {true, -1, 1, 15.5},  {true, 1, 1, 15.5}};
+        for (int s = 0; s < 8; ++s) {
+            const double a = s * 0.83, len = 6 + 3 * s;
             const double dx = std::cos(a) * len, dy = std::sin(a) * len;
             const double p = 8 * dx / len, q = 8 * dy / len;
             for (const auto& c : corners) {
-                const double x = 48 + (c.end ? dx : -dx) / 2, y = 48 + (c.end ? dy : -dy) / 2;
+                const double x = 32 + (c.end ? dx : -dx) / 2, y = 32 + (c.end ? dy : -dy) / 2;
                 quads.push_back(PolyVertex{x + c.across * q + c.along * p,
                                            y - c.across * p + c.along * q, c.tx,
-                                           c.across > 0 ? 0.5 : 63.5, 0xFFFFu});
+                                           c.across > 0 ? 0.5 : 15.5, 0xFFFFu});
             }
         }
     }
 
     // Seconds to draw the scene once on the path.
     double time(Path path, SourceTables& tables) {
-        const Target target{frame.data(), 96, 96};
+        const Target target{frame.data(), 64, 64};
         BlendOp op;
         op.mode = BlendMode::Add;
         op.w8 = 179;
@@ -74,9 +80,10 @@ Path time_paths() {
     SourceTables tables;
     double best[kPathCount];
     std::fill(best, best + kPathCount, 1e30);
-    for (int round = 0; round < 6; ++round) {
+    const bool vectors = path_available(Path::Sse2);
+    for (int round = 0; round < 4; ++round) {
         for (int k = 0; k < kPathCount; ++k) {
-            if (!path_available(Path(k))) continue;
+            if (!path_available(Path(k)) || (vectors && Path(k) == Path::Portable)) continue;
             const double t = scene.time(Path(k), tables);
             if (round > 0) best[k] = std::min(best[k], t);  // round 0 warms up
         }
