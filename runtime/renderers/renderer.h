@@ -8,7 +8,9 @@
 //   - the texel (or white, untextured) is multiplied per channel by the vertex colour;
 //   - blending: Opaque writes the source; Add adds source x weight, saturating;
 //     Mix writes source x weight + destination x (1 - weight);
-//   - lines are one pixel wide and include both end points.
+//   - lines are one pixel wide and include both end points;
+//   - vertices snap to 1/256 pixel; polygons reaching beyond 32768 pixels from the origin are cut
+//     to that square exactly first (polygon_clip.h), whatever their finite coordinates.
 // Commands may be queued inside a backend and drawn by flush() or present(), so long as the
 // picture and the drawing order stay the same.
 #pragma once
@@ -100,5 +102,7 @@ class Renderer {
     virtual void read_pixels(std::vector<std::uint32_t>& out) = 0;
 };
 
+// The software renderer, drawing with the row loops of the instruction-set path QM_SW_PATH names,
+// else of the fastest path this processor runs (software/sw_paths.cpp).
 std::unique_ptr<Renderer> make_software_renderer();
 std::unique_ptr<Renderer> make_gl_renderer();
