@@ -4,11 +4,11 @@
 // not always the fastest: where gathers are slow (AMD processors before Zen 4) the SSE2 loops,
 // which fetch texels one by one, keep up with or beat the AVX2 ones. So the choice is measured,
 // not assumed: once per process, every vector path the processor runs draws a small scene of
-// strokes a few times, interleaved, and the one with the fastest best round is taken (about a
-// fifth of a millisecond in all). The portable loops are timed only where no vector path runs:
-// they do what the SSE2 loops do with plain integers, one or two pixels at a time. QM_SW_PATH names
-// a path to take instead. Relies on sw_polygon.cpp for drawing and report.h for a setting it cannot
-// follow.
+// strokes a few times, interleaved, and the one with the fastest best round is taken, a wider
+// one only when it is clearly faster (about a fifth of a millisecond in all). The portable loops
+// are timed only where no vector path runs: they do what the SSE2 loops do with plain integers, one
+// or two pixels at a time. QM_SW_PATH names a path to take instead. Relies on sw_polygon.cpp for
+// drawing and report.h for a setting it cannot follow.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -88,7 +88,13 @@ Path time_paths() {
             if (round > 0) best[k] = std::min(best[k], t);  // round 0 warms up
         }
     }
-    return Path(std::min_element(best, best + kPathCount) - best);
+    // A wider path is taken only when it is clearly faster: timings this short differ by a few
+    // per cent from run to run, and where two paths are that close the narrower one is kept.
+    int chosen = 0;
+    for (int k = 1; k < kPathCount; ++k) {
+        if (best[k] < best[chosen] * 0.97) chosen = k;
+    }
+    return Path(chosen);
 }
 
 #if defined(__x86_64__)
