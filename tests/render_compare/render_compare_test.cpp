@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "runtime/runtime.h"
@@ -203,6 +204,21 @@ const std::vector<Scene>& scenes() {
              ALPHAMODE(Real(0.7));
              band(-1.0e12, 36.25, 1.0e12, 36.25, 8.0, kCheckerSlot, kWhite);
              band(-1.0e9, -1.0e9, 1.0e9, 1.0e9, 8.0, kEmptySlot, 0x40FF80);
+         }},
+        {"triangles_of_the_largest_doubles",
+         [] {
+             // The frame's top half from two triangles whose corners lie near the largest
+             // double, the lower half from one with two such corners.
+             const double huge = std::numeric_limits<double>::max();
+             poly(kEmptySlot, {{-huge, -huge, 0, 0, 0x3060C0},
+                               {-huge, 30.5, 0, 0, 0x3060C0},
+                               {huge, 30.5, 0, 0, 0x3060C0}});
+             poly(kEmptySlot, {{-huge, -huge, 0, 0, 0x3060C0},
+                               {huge, 30.5, 0, 0, 0x3060C0},
+                               {huge, -huge, 0, 0, 0x3060C0}});
+             poly(kEmptySlot, {{-20, 40, 0, 0, 0xC0A020},
+                               {70, 1.68e308, 0, 0, 0xC0A020},
+                               {1.05e308, -1.26e308, 0, 0, 0xC0A020}});
          }},
         {"shipped_shape_at_scale_1e5", [] { shipped_shape_at(1e5); }},
         {"shipped_shape_at_scale_1e6", [] { shipped_shape_at(1e6); }},

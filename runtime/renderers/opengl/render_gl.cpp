@@ -266,10 +266,13 @@ void GlRenderer::add_clipped_triangle(const PolyVertex& a, const PolyVertex& b, 
     SnappedPoint p[kMaxClippedVertices];
     const int n = clip_polygon(x, y, 3, p);
     if (n < 3) return;
+    // The planes only where the values differ: across coordinates near the largest doubles they
+    // overflow, which must not cost an untextured triangle of one colour its place.
     const PlaneBasis basis(a, b, c);
-    const Plane s = basis.plane(a.tx, b.tx, c.tx), t = basis.plane(a.ty, b.ty, c.ty);
-    Plane channel[3];
-    for (int k = 0; k < 3; ++k) {
+    const bool uniform = a.colour == b.colour && b.colour == c.colour;
+    Plane s{}, t{}, channel[3]{};
+    if (texture) s = basis.plane(a.tx, b.tx, c.tx), t = basis.plane(a.ty, b.ty, c.ty);
+    for (int k = 0; k < 3 && !uniform; ++k) {
         auto level = [&](const PolyVertex& v) { return double((v.colour >> (8 * k)) & 0xFF); };
         channel[k] = basis.plane(level(a), level(b), level(c));
     }
@@ -279,10 +282,10 @@ void GlRenderer::add_clipped_triangle(const PolyVertex& a, const PolyVertex& b, 
         GlVertex& v = out[k];
         v.x = float(px);
         v.y = float(py);
-        v.s = float(s.at(px, py) * sScale);
-        v.t = float(t.at(px, py) * tScale);
-        vertex_colour(0, v.rgba);
-        for (int ch = 0; ch < 3; ++ch) {
+        v.s = texture ? float(s.at(px, py) * sScale) : 0.0f;
+        v.t = texture ? float(t.at(px, py) * tScale) : 0.0f;
+        vertex_colour(a.colour, v.rgba);
+        for (int ch = 0; ch < 3 && !uniform; ++ch) {
             const double level = channel[ch].at(px, py);
             v.rgba[ch] = std::uint8_t(level >= 0 ? (level <= 255 ? std::lround(level) : 255) : 0);
         }
