@@ -53,13 +53,13 @@ Scene make_scene(int count) {
         const std::uint32_t colour = 0x204060u + 0x030507u * std::uint32_t(k % 29);
         std::vector<PolyVertex> v(4);
         const double along[4] = {-len, len, len, -len}, across[4] = {-half, -half, half, half};
-        for (int c = 0; c < 4; ++c) {
+        for (std::size_t c = 0; c < 4; ++c) {
             v[c].x = cx + along[c] * dx - across[c] * dy;
             v[c].y = cy + along[c] * dy + across[c] * dx;
             v[c].colour = colour;
         }
         const int kind = k % 5;
-        for (int c = 0; c < 4; ++c) {
+        for (std::size_t c = 0; c < 4; ++c) {
             const double a = (along[c] + len) / (2 * len), b = (across[c] + half) / (2 * half);
             switch (kind) {
                 case 0:  // a body: one texture column
@@ -91,7 +91,7 @@ Scene make_scene(int count) {
         if (k % 11 == 10) v[2].colour ^= 0x101010u;
         if (k % 13 == 12) std::swap(v[1], v[3]);
         if (k % 17 == 16) v[2].x = (v[0].x + v[2].x) / 2, v[2].y = (v[0].y + v[2].y) / 2;
-        if (k % 19 == 18) v[k % 4].y = k % 2 ? 1e30 : std::nan("");
+        if (k % 19 == 18) v[std::size_t(k % 4)].y = k % 2 ? 1e30 : std::nan("");
         if (k % 7 == 6) v.pop_back();  // a triangle
         s.fans.push_back(v);
         s.textured.push_back(k % 3 != 2);

@@ -417,8 +417,9 @@ void GlRenderer::read_pixels(std::vector<std::uint32_t>& out) {
     gl_.ReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, readBuffer_.data());
     // OpenGL's rows run bottom-up.
     for (int row = 0; row < height_; ++row) {
-        const std::uint8_t* src = &readBuffer_[std::size_t(height_ - 1 - row) * width_ * 4];
-        std::uint32_t* dst = &out[std::size_t(row) * width_];
+        const std::uint8_t* src =
+            &readBuffer_[std::size_t(height_ - 1 - row) * std::size_t(width_) * 4];
+        std::uint32_t* dst = &out[std::size_t(row) * std::size_t(width_)];
         for (int x = 0; x < width_; ++x, src += 4) {
             dst[x] = std::uint32_t(src[0]) << 16 | std::uint32_t(src[1]) << 8 | src[2];
         }
