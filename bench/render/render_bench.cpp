@@ -9,7 +9,7 @@
 // The quads are recorded once from Line itself (the tests' recording renderer in the runtime)
 // into one array, as SDL is handed them, then each renderer draws them every frame: clear, draw,
 // and whatever finishes the frame (flush; for OpenGL also glFinish; SDL draws in
-// SDL_RenderGeometry). The renderers take turns, a frame or a few at a time, so that a machine
+// SDL_RenderGeometry). The renderers take turns of a tenth of a second, so that a machine
 // shared with other work slows them alike. Figures: median time per frame, ns per segment,
 // covered Mpixel/s (pixels written, overlaps counted), and the ratio to SDL2's renderer measured
 // in the same run. The shape scene is also timed through the runtime (clear + TVector_Display),
@@ -44,7 +44,7 @@ namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
-double g_raceSeconds = 3.0;  // per scene
+double g_raceSeconds = 5.0;  // per scene
 bool g_peers = true;
 
 using Clock = std::chrono::steady_clock;
@@ -104,25 +104,29 @@ struct Contestant {
     double best() const { return seconds.front(); }
 };
 
-// Runs the contestants in turns (each one frame, or as many as fill 20 ms, a turn) for
-// g_raceSeconds in all and at least 3 frames each, after a frame each to warm up; sorts the
-// times.
+// Runs the contestants in turns for g_raceSeconds in all, three turns at least; sorts the times.
+// A turn draws frames for 0.1 s or one frame, whichever is more; its first frame, which finds the
+// caches full of the previous contestant's data, counts only when it is the turn's one frame, as
+// frames drawn one after another are what a program shows.
 void race(std::vector<Contestant>& field) {
     for (Contestant& c : field) c.frame();  // textures, tables, first touch of buffers
     const auto start = Clock::now();
+    auto since = [](Clock::time_point t) {
+        return std::chrono::duration<double>(Clock::now() - t).count();
+    };
     for (int round = 0;; ++round) {
         for (Contestant& c : field) {
             const auto turn = Clock::now();
+            std::vector<double> frames;
             do {
                 const auto t0 = Clock::now();
                 c.frame();
-                c.seconds.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
-            } while (std::chrono::duration<double>(Clock::now() - turn).count() < 0.02);
+                frames.push_back(since(t0));
+            } while (since(turn) < 0.1);
+            c.seconds.insert(c.seconds.end(), frames.begin() + (frames.size() > 1 ? 1 : 0),
+                             frames.end());
         }
-        if (round >= 2 &&
-            std::chrono::duration<double>(Clock::now() - start).count() >= g_raceSeconds) {
-            break;
-        }
+        if (round >= 2 && since(start) >= g_raceSeconds) break;
     }
     for (Contestant& c : field) std::sort(c.seconds.begin(), c.seconds.end());
 }
@@ -289,7 +293,7 @@ void bench_scene(const Scene& s, const Image& texture) {
 
 int main(int argc, char** argv) {
     for (int k = 1; k < argc; ++k) {
-        if (std::strcmp(argv[k], "--quick") == 0) g_raceSeconds = 0.6;
+        if (std::strcmp(argv[k], "--quick") == 0) g_raceSeconds = 1.0;
         if (std::strcmp(argv[k], "--ours") == 0) g_peers = false;
     }
     const std::string source = QM_SOURCE_DIR;
