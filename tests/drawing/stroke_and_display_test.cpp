@@ -69,12 +69,12 @@ TEST_F(Drawing, LineGivesTheTwelveVerticesInOrder) {
         const std::vector<RecordedCall> fans = recorded(Kind::Fan);
         ASSERT_EQ(fans.size(), 3u);
         ASSERT_EQ(recorded_calls().size(), 3u);  // no blending of its own
-        for (int q = 0; q < 3; ++q) {
+        for (std::size_t q = 0; q < 3; ++q) {
             EXPECT_EQ(fans[q].slot, 0);
             ASSERT_EQ(fans[q].vertices.size(), 4u);
-            for (int k = 0; k < 4; ++k) {
+            for (std::size_t k = 0; k < 4; ++k) {
                 const PolyVertex& v = fans[q].vertices[k];
-                const int i = 4 * q + k;
+                const std::size_t i = 4 * q + k;
                 EXPECT_EQ(v.x, c.xy[i][0]) << "vertex " << i;
                 EXPECT_EQ(v.y, c.xy[i][1]) << "vertex " << i;
                 EXPECT_EQ(v.tx, kTexels[i][0]) << "vertex " << i;
@@ -191,7 +191,7 @@ TEST_F(Drawing, DisplayWalksOutlinesAsClosedRuns) {
 
 TEST_F(Drawing, OtherModesDrawTruncatedOnePixelLines) {
     TVector shape;
-    add_outline(shape, {{2.9, -2.9}, {-0.5, 0.5}});
+    add_outline(shape, {{Real(2.9), Real(-2.9)}, {Real(-0.5), Real(0.5)}});
     add_outline(shape, {{4, 4}});
     for (int mode : {0, 2, -1, INT_MIN}) {
         recorded_calls().clear();
@@ -200,7 +200,7 @@ TEST_F(Drawing, OtherModesDrawTruncatedOnePixelLines) {
         const auto lines = recorded(Kind::Line);
         ASSERT_EQ(lines.size(), 3u) << "mode " << mode;
         const int expected[3][4] = {{2, -2, 0, 0}, {0, 0, 2, -2}, {4, 4, 4, 4}};
-        for (int k = 0; k < 3; ++k) {
+        for (std::size_t k = 0; k < 3; ++k) {
             EXPECT_EQ(lines[k].x1, expected[k][0]);
             EXPECT_EQ(lines[k].y1, expected[k][1]);
             EXPECT_EQ(lines[k].x2, expected[k][2]);
@@ -229,7 +229,7 @@ TEST_F(Drawing, TransformTurnsScalesAndMoves) {
                               0, 0);
         const auto lines = recorded(Kind::Line);
         ASSERT_EQ(lines.size(), 3u);
-        for (int k = 0; k < 3; ++k) {
+        for (std::size_t k = 0; k < 3; ++k) {
             EXPECT_EQ(lines[k].x1, c.points[k][0]) << "angle " << c.angle << " scale " << c.scale;
             EXPECT_EQ(lines[k].y1, c.points[k][1]) << "angle " << c.angle << " scale " << c.scale;
             EXPECT_EQ(lines[k].x2, c.points[(k + 1) % 3][0]);
