@@ -17,7 +17,7 @@ function(quillmark_variant name column platform renderer)
   set(root ${PROJECT_SOURCE_DIR}/runtime)
   file(GLOB runtime_sources CONFIGURE_DEPENDS
        ${root}/*.cpp ${root}/commands/*.cpp ${root}/core/*.cpp
-       ${root}/platforms/null/*.cpp ${root}/renderers/software/*.cpp)
+       ${root}/platforms/null/*.cpp ${root}/renderers/*.cpp ${root}/renderers/software/*.cpp)
   list(REMOVE_ITEM runtime_sources ${root}/commands/entry.cpp ${root}/commands/main.cpp)
   if(platform STREQUAL "sdl")
     file(GLOB platform_sources CONFIGURE_DEPENDS ${root}/platforms/sdl/*.cpp)

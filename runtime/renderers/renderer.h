@@ -8,15 +8,20 @@
 //   - the texel (or white, untextured) is multiplied per channel by the vertex colour;
 //   - blending: Opaque writes the source; Add adds source x weight, saturating;
 //     Mix writes source x weight + destination x (1 - weight);
-//   - lines are one pixel wide and include both end points.
+//   - lines are one pixel wide and include both end points;
+//   - vertices snap to 1/256 pixel; polygons reaching beyond 32768 pixels from the origin are cut
+//     to that square exactly first (polygon_clip.h), whatever their finite coordinates.
 // Commands may be queued inside a backend and drawn by flush() or present(), so long as the
 // picture and the drawing order stay the same.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "runtime/core/report.h"
 
 class Platform;
 
@@ -42,7 +47,28 @@ enum class BlendMode { Opaque, Add, Mix };
 struct Blend {
     BlendMode mode = BlendMode::Opaque;
     float weight = 1.0f;  // in [0, 1]; ignored when Opaque
+
+    // The weight in 8-bit steps, round(weight * 255) clamped to [0, 255], as an 8-bit framebuffer
+    // blends with it and both renderers do; 255 when opaque or not a number.
+    std::uint32_t weight8() const {
+        if (mode == BlendMode::Opaque || std::isnan(weight)) return 255u;
+        if (!(weight > 0.0f)) return 0u;
+        return weight >= 1.0f ? 255u : static_cast<std::uint32_t>(std::lround(weight * 255.0f));
+    }
 };
+
+// Whether a sprite image can be drawn from: a positive size and a pixel for each texel (pixels
+// past width x height are ignored). Both renderers ask before taking an image; on a no they leave
+// the slot empty, so it draws untextured, and this has reported why.
+inline bool image_is_whole(const Image& image, int slot, const char* renderer) {
+    if (image.width > 0 && image.height > 0 &&
+        image.pixels.size() >= std::uint64_t(image.width) * std::uint64_t(image.height)) {
+        return true;
+    }
+    rt_report("%s: sprite %d: %zu pixels for a %dx%d image; it is drawn untextured", renderer, slot,
+              image.pixels.size(), image.width, image.height);
+    return false;
+}
 
 class Renderer {
   public:
@@ -76,5 +102,7 @@ class Renderer {
     virtual void read_pixels(std::vector<std::uint32_t>& out) = 0;
 };
 
+// The software renderer, drawing with the row loops of the instruction-set path QM_SW_PATH names,
+// else of the fastest path this processor runs (software/sw_paths.cpp).
 std::unique_ptr<Renderer> make_software_renderer();
 std::unique_ptr<Renderer> make_gl_renderer();

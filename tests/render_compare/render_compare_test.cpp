@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "runtime/runtime.h"
@@ -120,6 +121,31 @@ void load_line_texture() {
     EXPECT_EQ(__g_error, 0) << "cannot load " << path;
 }
 
+// The shipped shape, Media/Quillmark.VEC, loaded once.
+TVector& shipped_shape() {
+    static TVector* const s = [] {
+        auto* v = new TVector;
+        const char* bin = std::getenv("QM_BIN_DIR");
+        const std::string path = std::string(bin ? bin : ".") + "/Media/Quillmark.VEC";
+        EXPECT_EQ(v->TVector_Load(DGStr(path.c_str())), 1) << "cannot load " << path;
+        return v;
+    }();
+    return *s;
+}
+
+// The shipped shape at a scale that throws its points millions of pixels apart, unturned,
+// placed so that the frame's centre shows the middle of its first stroke and, in a second
+// drawing, the corner where its first two strokes meet. The strokes cross the frame from far
+// beyond it.
+void shipped_shape_at(double scale) {
+    load_line_texture();
+    const double mid[2] = {(-19 + 4) / 2.0, (37 + 42) / 2.0}, corner[2] = {4, 42};
+    for (const double* at : {mid, corner}) {
+        shipped_shape().TVector_Display(Real(48 - at[0] * scale), Real(36 - at[1] * scale), Real(0),
+                                        Real(scale), 0xFFFF, Real(0.7), 1, 0);
+    }
+}
+
 struct Scene {
     const char* name;
     std::function<void()> draw;  // runs with the runtime's commands on one renderer
@@ -171,6 +197,31 @@ const std::vector<Scene>& scenes() {
              band(-1.0e5, 50.5, 1.0e5, 60.5, 3.0, kCheckerSlot, kWhite);
              band(90, -3.0e4, 20, 3.0e4, 2.0, kEmptySlot, 0x00FF00);
          }},
+        {"bands_from_far_beyond_the_frame",
+         [] {
+             // Corners a million million pixels away: a horizontal band 16 rows high, and a
+             // diagonal one through the frame's corner.
+             ALPHAMODE(Real(0.7));
+             band(-1.0e12, 36.25, 1.0e12, 36.25, 8.0, kCheckerSlot, kWhite);
+             band(-1.0e9, -1.0e9, 1.0e9, 1.0e9, 8.0, kEmptySlot, 0x40FF80);
+         }},
+        {"triangles_of_the_largest_doubles",
+         [] {
+             // The frame's top half from two triangles whose corners lie near the largest
+             // double, the lower half from one with two such corners.
+             const double huge = std::numeric_limits<double>::max();
+             poly(kEmptySlot, {{-huge, -huge, 0, 0, 0x3060C0},
+                               {-huge, 30.5, 0, 0, 0x3060C0},
+                               {huge, 30.5, 0, 0, 0x3060C0}});
+             poly(kEmptySlot, {{-huge, -huge, 0, 0, 0x3060C0},
+                               {huge, 30.5, 0, 0, 0x3060C0},
+                               {huge, -huge, 0, 0, 0x3060C0}});
+             poly(kEmptySlot, {{-20, 40, 0, 0, 0xC0A020},
+                               {70, 1.68e308, 0, 0, 0xC0A020},
+                               {1.05e308, -1.26e308, 0, 0, 0xC0A020}});
+         }},
+        {"shipped_shape_at_scale_1e5", [] { shipped_shape_at(1e5); }},
+        {"shipped_shape_at_scale_1e6", [] { shipped_shape_at(1e6); }},
         {"blend_modes_overlapping",
          [] {
              for (int i = 0; i < 3; ++i) {

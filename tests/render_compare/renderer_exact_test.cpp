@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "runtime/core/report.h"
 #include "tests/render_compare/render_target.h"
 
 namespace {
@@ -189,6 +190,38 @@ TEST_P(RendererExact, TexelsAreNearestClampedAndTinted) {
     r().set_texture(3, nullptr);
     fan(quad(8, 8, 32, 32, 0x00FF00, -1, 5), 3);
     expect_region([](int x, int y) { return x >= 8 && x < 32 && y >= 8 && y < 32; }, 0x00FF00);
+}
+
+std::vector<std::string> g_reported;
+
+void keep_report(const std::string& line, bool) {
+    g_reported.push_back(line);
+}
+
+// An image with fewer pixels than its size says, or no size, leaves its slot empty: polygons
+// from it are drawn untextured, and one line says why. Both renderers check alike.
+TEST_P(RendererExact, ImagesMissingPixelsAreReportedAndLeaveTheSlotEmpty) {
+    Image whole;
+    whole.width = whole.height = 2;
+    whole.pixels.assign(4, 0x0000FF);
+    Image shortOne = whole;
+    shortOne.pixels.pop_back();
+    Image empty;
+    const ReportHook before = rt_set_report_hook(keep_report);
+    for (const Image* bad : {&shortOne, &empty}) {
+        g_reported.clear();
+        r().clear();
+        r().set_texture(4, &whole);
+        r().set_texture(4, bad);
+        fan(quad(10, 10, 20, 20, 0x00FF00, 0, 2), 4);
+        expect_region([](int x, int y) { return x >= 10 && x < 20 && y >= 10 && y < 20; },
+                      0x00FF00);
+        ASSERT_EQ(g_reported.size(), 1u);
+        const std::string size = std::to_string(bad->width) + "x" + std::to_string(bad->height);
+        EXPECT_NE(g_reported[0].find("sprite 4"), std::string::npos) << g_reported[0];
+        EXPECT_NE(g_reported[0].find(size), std::string::npos) << g_reported[0];
+    }
+    rt_set_report_hook(before);
 }
 
 // Colours given per vertex are interpolated across the triangle.

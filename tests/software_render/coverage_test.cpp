@@ -20,6 +20,11 @@ constexpr int kH = 60;
 constexpr std::uint32_t kGrey = 0x404040;  // packed and on screen alike
 constexpr std::uint32_t kNoSlot = 99;
 
+using SoftwareCoverage = OnSoftwarePath;
+using SoftwareTexturing = OnSoftwarePath;
+using SoftwareClipping = OnSoftwarePath;
+using SoftwareLines = OnSoftwarePath;
+
 std::vector<PolyVertex> rect(double x0, double y0, double x1, double y1, std::uint32_t colour,
                              double t0 = 0, double t1 = 0, double s0 = 0, double s1 = 0) {
     return {{x0, y0, t0, s0, colour},
@@ -28,7 +33,7 @@ std::vector<PolyVertex> rect(double x0, double y0, double x1, double y1, std::ui
             {x1, y0, t1, s0, colour}};
 }
 
-TEST(SoftwareCoverage, RectanglesCoverThePixelCentresInsideThem) {
+TEST_F(SoftwareCoverage, RectanglesCoverThePixelCentresInsideThem) {
     const struct {
         const char* name;
         double x0, y0, x1, y1;
@@ -58,7 +63,7 @@ TEST(SoftwareCoverage, RectanglesCoverThePixelCentresInsideThem) {
 
 // A mesh of jittered triangles tiling a rectangle, drawn additively one by one: every pixel of
 // the rectangle is covered exactly once, nothing outside it.
-TEST(SoftwareCoverage, SharedEdgesLeaveNoSeamsAndNoOverlaps) {
+TEST_F(SoftwareCoverage, SharedEdgesLeaveNoSeamsAndNoOverlaps) {
     std::mt19937 random(7);
     std::uniform_real_distribution<double> jitter(-2.5, 2.5);
     const int cols = 8, rows = 6;
@@ -93,7 +98,7 @@ TEST(SoftwareCoverage, SharedEdgesLeaveNoSeamsAndNoOverlaps) {
                    kW, kH));
 }
 
-TEST(SoftwareCoverage, OnlyCounterClockwiseTrianglesAreDrawn) {
+TEST_F(SoftwareCoverage, OnlyCounterClockwiseTrianglesAreDrawn) {
     SoftwareTarget t(kW, kH);
     t.blend(BlendMode::Add);
     const PolyVertex a{10, 10, 0, 0, kGrey}, b{10, 30, 0, 0, kGrey}, c{30, 30, 0, 0, kGrey},
@@ -114,7 +119,7 @@ TEST(SoftwareCoverage, OnlyCounterClockwiseTrianglesAreDrawn) {
 
 // A four-vertex fan is drawn as one quadrilateral when it can be; that must light exactly the
 // pixels of its two triangles, for convex, reflex and crossed quadrilaterals alike.
-TEST(SoftwareCoverage, QuadrilateralMatchesItsTwoTriangles) {
+TEST_F(SoftwareCoverage, QuadrilateralMatchesItsTwoTriangles) {
     std::mt19937 random(99);
     std::uniform_real_distribution<double> coord(-10, 90);
     std::uniform_int_distribution<int> gridX(-4, 170), gridY(-4, 130);
@@ -145,7 +150,7 @@ Image checker_texture() {
     return img;
 }
 
-TEST(SoftwareTexturing, NearestTexelClampedAndTinted) {
+TEST_F(SoftwareTexturing, NearestTexelClampedAndTinted) {
     const Image img = checker_texture();
     const struct {
         const char* name;
@@ -191,7 +196,7 @@ TEST(SoftwareTexturing, NearestTexelClampedAndTinted) {
 
 // Coordinates far off the screen, infinite or not numbers: no crash, no hang, and what can be
 // drawn is drawn exactly.
-TEST(SoftwareClipping, AnyCoordinateIsSafe) {
+TEST_F(SoftwareClipping, AnyCoordinateIsSafe) {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const auto everything = [](int, int) { return true; };
@@ -237,7 +242,61 @@ TEST(SoftwareClipping, AnyCoordinateIsSafe) {
     }
 }
 
-TEST(SoftwareLines, BothEndsAndClipping) {
+// Vertices far beyond the frame, up to the largest doubles: what reaches the frame is exactly
+// what the polygon cut by hand draws. Sliver triangles whose far vertex lies 1e21 away once lit
+// the whole frame (the crossing was worked out from the far vertex, losing all precision), and
+// vertices near the largest double overflowed the cut into infinities and turned them into
+// integers.
+TEST_F(SoftwareClipping, FarAndHugeVerticesDrawWhatTheCutPolygonDraws) {
+    const double huge = std::numeric_limits<double>::max();
+    const double far = std::ldexp(1.0, 70);
+    auto v = [](double x, double y) { return PolyVertex{x, y, 0, 0, kGrey}; };
+    const auto nothing = [](int, int) { return false; };
+    const struct {
+        const char* name;
+        std::vector<std::vector<PolyVertex>> fans;
+        std::function<bool(int, int)> covered;  // when null: what `cut` draws
+        std::vector<std::vector<PolyVertex>> cut;
+    } cases[] = {
+        {"wholly outside, a vertex 1e21 away up and left",
+         {{v(200, 104), v(161, 6), v(-2.7e21, -4.3e21)}},
+         nothing,
+         {}},
+        {"wholly outside, a vertex 1e21 away down and right",
+         {{v(-52, 31), v(-95, 83), v(8e20, 1.2e21)}},
+         nothing,
+         {}},
+        {"two vertices beyond 1e308, on either side",
+         {{v(-19, -12), v(70, 1.68e308), v(1.05e308, -1.26e308)}},
+         [](int, int) { return true; },
+         {}},
+        {"two triangles of the largest doubles, sharing a diagonal through pixel centres",
+         {{v(-huge, -huge), v(-huge, huge), v(huge, huge)},
+          {v(-huge, -huge), v(huge, huge), v(huge, -huge)}},
+         [](int, int) { return true; },
+         {}},
+        {"an edge to 2^70, cut where it leaves the clipping square",
+         {{v(20, 30), v(20, far), v(far, far / 2)}},
+         nullptr,
+         {{v(20, 30), v(20, 32768), v(32768, 32768), v(32768, 16404)}}},
+    };
+    for (const auto& c : cases) {
+        SoftwareTarget t(kW, kH);
+        t.blend(BlendMode::Add);
+        for (const auto& f : c.fans) t.fan(f, kNoSlot);
+        Pixels expected = image_where(kW, kH, kGrey, c.covered ? c.covered : nothing);
+        if (!c.covered) {
+            SoftwareTarget hand(kW, kH);
+            hand.blend(BlendMode::Add);
+            for (const auto& f : c.cut) hand.fan(f, kNoSlot);
+            expected = hand.pixels();
+            ASSERT_NE(std::count(expected.begin(), expected.end(), kGrey), 0) << c.name;
+        }
+        EXPECT_TRUE(same_image(c.name, t.pixels(), expected, kW, kH));
+    }
+}
+
+TEST_F(SoftwareLines, BothEndsAndClipping) {
     const struct {
         const char* name;
         int x1, y1, x2, y2;

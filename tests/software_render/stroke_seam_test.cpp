@@ -20,13 +20,17 @@ namespace {
 constexpr std::uint32_t kLevel = 100;
 constexpr std::uint32_t kValue = kLevel * 0x010101;
 
-class StrokeSeams : public ::testing::Test {
+class StrokeSeams : public OnSoftwarePath {
   protected:
     void SetUp() override {
+        OnSoftwarePath::SetUp();
+        if (IsSkipped()) return;
         ScriptedPlatform* platform = nullptr;
         start_scripted_runtime(platform, {}, make_software_renderer());
     }
-    void TearDown() override { end_scripted_runtime(); }
+    void TearDown() override {
+        if (!IsSkipped()) end_scripted_runtime();
+    }
     Renderer& renderer() { return *rt_state().renderer; }
 };
 

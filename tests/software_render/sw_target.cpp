@@ -2,6 +2,22 @@
 #include "tests/software_render/sw_target.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "runtime/renderers/software/sw_raster.h"
+
+void OnSoftwarePath::SetUp() {
+    const char* setting = std::getenv("QM_SW_PATH");
+    if (!setting) return;
+    for (int k = 0; k < sw::kPathCount; ++k) {
+        if (std::strcmp(setting, sw::path_name(sw::Path(k))) == 0 &&
+            !sw::path_available(sw::Path(k))) {
+            GTEST_SKIP() << "QM_SW_PATH=" << setting << ": this processor cannot run the "
+                         << setting << " row loops";
+        }
+    }
+}
 
 SoftwareTarget::SoftwareTarget(int width, int height)
     : renderer_(make_software_renderer()), width_(width), height_(height) {

@@ -1,8 +1,10 @@
-// sw_target.h - a software renderer on a small frame of the null platform, and image checks for
-// its tests.
+// sw_target.h - a software renderer on a small frame of the null platform, image checks for its
+// tests, and the fixture that runs them on the instruction-set path QM_SW_PATH names.
 //
-// Failed image checks write the actual and the expected frame as BMP files into the test's
-// temporary folder and name them in the failure message.
+// ctest runs the software renderer's tests once per path (tests/software_render/CMakeLists.txt);
+// where the processor lacks the path, every test of that run is skipped, saying why. Failed image
+// checks write the actual and the expected frame as BMP files into the test's temporary folder
+// and name them in the failure message.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,6 +18,12 @@
 #include "runtime/renderers/renderer.h"
 
 using Pixels = std::vector<std::uint32_t>;
+
+// Skips the test when QM_SW_PATH names a path this processor cannot run.
+class OnSoftwarePath : public ::testing::Test {
+  protected:
+    void SetUp() override;
+};
 
 class SoftwareTarget {
   public:

@@ -2,7 +2,8 @@
 //
 // The addresses come from the platform (SDL_GL_GetProcAddress in the screen's context), which
 // works alike for GLX, EGL and the Mac's OpenGL; nothing is called through libGL's exports.
-// <GL/gl.h> gives the types and constants only. Fixed-function OpenGL 1.3 is all we need.
+// <GL/gl.h> gives the types and constants only. Fixed-function OpenGL 1.3 is all we need. Each
+// function is named once, in QM_GL_FUNCTIONS, which makes both the pointer and its loading.
 #pragma once
 
 #include <GL/gl.h>
@@ -14,37 +15,44 @@
 
 #include "runtime/platforms/platform.h"
 
+// X(name without the gl prefix, result type, parameter list) for every function the renderer
+// needs.
+#define QM_GL_FUNCTIONS(X)                                                          \
+    X(BindTexture, void, (GLenum, GLuint))                                          \
+    X(BlendFunc, void, (GLenum, GLenum))                                            \
+    X(Clear, void, (GLbitfield))                                                    \
+    X(ClearColor, void, (GLfloat, GLfloat, GLfloat, GLfloat))                       \
+    X(ColorPointer, void, (GLint, GLenum, GLsizei, const void*))                    \
+    X(DeleteTextures, void, (GLsizei, const GLuint*))                               \
+    X(Disable, void, (GLenum))                                                      \
+    X(DisableClientState, void, (GLenum))                                           \
+    X(DrawArrays, void, (GLenum, GLint, GLsizei))                                   \
+    X(Enable, void, (GLenum))                                                       \
+    X(EnableClientState, void, (GLenum))                                            \
+    X(Finish, void, ())                                                             \
+    X(GenTextures, void, (GLsizei, GLuint*))                                        \
+    X(GetError, GLenum, ())                                                         \
+    X(GetIntegerv, void, (GLenum, GLint*))                                          \
+    X(GetString, const GLubyte*, (GLenum))                                          \
+    X(LoadIdentity, void, ())                                                       \
+    X(MatrixMode, void, (GLenum))                                                   \
+    X(Ortho, void, (GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble))    \
+    X(PixelStorei, void, (GLenum, GLint))                                           \
+    X(PointSize, void, (GLfloat))                                                   \
+    X(ReadBuffer, void, (GLenum))                                                   \
+    X(ReadPixels, void, (GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*))    \
+    X(TexCoordPointer, void, (GLint, GLenum, GLsizei, const void*))                 \
+    X(TexEnvi, void, (GLenum, GLenum, GLint))                                       \
+    X(TexImage2D, void,                                                             \
+      (GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*)) \
+    X(TexParameteri, void, (GLenum, GLenum, GLint))                                 \
+    X(VertexPointer, void, (GLint, GLenum, GLsizei, const void*))                   \
+    X(Viewport, void, (GLint, GLint, GLsizei, GLsizei))
+
 struct GlFunctions {
-    void(GLAPIENTRY* BindTexture)(GLenum, GLuint) = nullptr;
-    void(GLAPIENTRY* BlendFunc)(GLenum, GLenum) = nullptr;
-    void(GLAPIENTRY* Clear)(GLbitfield) = nullptr;
-    void(GLAPIENTRY* ClearColor)(GLfloat, GLfloat, GLfloat, GLfloat) = nullptr;
-    void(GLAPIENTRY* ColorPointer)(GLint, GLenum, GLsizei, const void*) = nullptr;
-    void(GLAPIENTRY* DeleteTextures)(GLsizei, const GLuint*) = nullptr;
-    void(GLAPIENTRY* Disable)(GLenum) = nullptr;
-    void(GLAPIENTRY* DisableClientState)(GLenum) = nullptr;
-    void(GLAPIENTRY* DrawArrays)(GLenum, GLint, GLsizei) = nullptr;
-    void(GLAPIENTRY* Enable)(GLenum) = nullptr;
-    void(GLAPIENTRY* EnableClientState)(GLenum) = nullptr;
-    void(GLAPIENTRY* Finish)() = nullptr;
-    void(GLAPIENTRY* GenTextures)(GLsizei, GLuint*) = nullptr;
-    GLenum(GLAPIENTRY* GetError)() = nullptr;
-    void(GLAPIENTRY* GetIntegerv)(GLenum, GLint*) = nullptr;
-    const GLubyte*(GLAPIENTRY* GetString)(GLenum) = nullptr;
-    void(GLAPIENTRY* LoadIdentity)() = nullptr;
-    void(GLAPIENTRY* MatrixMode)(GLenum) = nullptr;
-    void(GLAPIENTRY* Ortho)(GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble) = nullptr;
-    void(GLAPIENTRY* PixelStorei)(GLenum, GLint) = nullptr;
-    void(GLAPIENTRY* PointSize)(GLfloat) = nullptr;
-    void(GLAPIENTRY* ReadBuffer)(GLenum) = nullptr;
-    void(GLAPIENTRY* ReadPixels)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*) = nullptr;
-    void(GLAPIENTRY* TexCoordPointer)(GLint, GLenum, GLsizei, const void*) = nullptr;
-    void(GLAPIENTRY* TexEnvi)(GLenum, GLenum, GLint) = nullptr;
-    void(GLAPIENTRY* TexImage2D)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum,
-                                 const void*) = nullptr;
-    void(GLAPIENTRY* TexParameteri)(GLenum, GLenum, GLint) = nullptr;
-    void(GLAPIENTRY* VertexPointer)(GLint, GLenum, GLsizei, const void*) = nullptr;
-    void(GLAPIENTRY* Viewport)(GLint, GLint, GLsizei, GLsizei) = nullptr;
+#define QM_GL_POINTER(name, result, parameters) result(GLAPIENTRY* name) parameters = nullptr;
+    QM_GL_FUNCTIONS(QM_GL_POINTER)
+#undef QM_GL_POINTER
     // Optional (OpenGL 4.5 or GL_ARB_clip_control); null when the context lacks it.
     void(GLAPIENTRY* ClipControl)(GLenum, GLenum) = nullptr;
 
@@ -64,47 +72,19 @@ struct GlFunctions {
     // Fills every pointer from the platform's current context; false, naming the first function
     // that is missing, when there is no context or the context lacks one.
     bool load(Platform& platform, std::string& error) {
-        bool ok = true;
         auto get = [&](auto& pointer, const char* name) {
-            if (!ok) return;
             void* address = platform.gl_proc(name);
             if (!address) {
                 error = std::string("the OpenGL function ") + name + " is not available";
-                ok = false;
-                return;
+                return false;
             }
             pointer = reinterpret_cast<std::remove_reference_t<decltype(pointer)>>(address);
+            return true;
         };
-        get(BindTexture, "glBindTexture");
-        get(BlendFunc, "glBlendFunc");
-        get(Clear, "glClear");
-        get(ClearColor, "glClearColor");
-        get(ColorPointer, "glColorPointer");
-        get(DeleteTextures, "glDeleteTextures");
-        get(Disable, "glDisable");
-        get(DisableClientState, "glDisableClientState");
-        get(DrawArrays, "glDrawArrays");
-        get(Enable, "glEnable");
-        get(EnableClientState, "glEnableClientState");
-        get(Finish, "glFinish");
-        get(GenTextures, "glGenTextures");
-        get(GetError, "glGetError");
-        get(GetIntegerv, "glGetIntegerv");
-        get(GetString, "glGetString");
-        get(LoadIdentity, "glLoadIdentity");
-        get(MatrixMode, "glMatrixMode");
-        get(Ortho, "glOrtho");
-        get(PixelStorei, "glPixelStorei");
-        get(PointSize, "glPointSize");
-        get(ReadBuffer, "glReadBuffer");
-        get(ReadPixels, "glReadPixels");
-        get(TexCoordPointer, "glTexCoordPointer");
-        get(TexEnvi, "glTexEnvi");
-        get(TexImage2D, "glTexImage2D");
-        get(TexParameteri, "glTexParameteri");
-        get(VertexPointer, "glVertexPointer");
-        get(Viewport, "glViewport");
-        if (ok && has_clip_control()) get(ClipControl, "glClipControl");
-        return ok;
+#define QM_GL_LOAD(name, result, parameters) \
+    if (!get(name, "gl" #name)) return false;
+        QM_GL_FUNCTIONS(QM_GL_LOAD)
+#undef QM_GL_LOAD
+        return !has_clip_control() || get(ClipControl, "glClipControl");
     }
 };

@@ -5,10 +5,12 @@
 //   [x] sprite textures as RGBA8, nearest texel, clamped to the edge, texel x vertex colour
 //   [x] opaque, additive and mixed blending, the weight carried in the vertex alpha
 //   [x] triangle fans of either winding, batched per state and drawn in order at flush()
+//   [x] triangles reaching beyond the clipping square cut to it exactly first (polygon_clip.h),
+//       so that no vertex OpenGL sees lies beyond what floats hold to 1/256 pixel
 //   [x] one-pixel lines as the exact pixels of the software rule, drawn as GL_POINTS
 //   [x] read-back of the back buffer, top-down
 // Relies on: an OpenGL context made current by the platform (Platform::gl_proc loads the
-// functions, runtime/gl_functions.h), OpenGL 1.3 fixed function or a compatibility profile.
+// functions, gl_functions.h), OpenGL 1.3 fixed function or a compatibility profile.
 #include <cmath>
 #include <cstdio>
 #include <unordered_map>
@@ -17,6 +19,7 @@
 #include "runtime/platforms/platform.h"
 #include "runtime/renderers/line_pixels.h"
 #include "runtime/renderers/opengl/gl_functions.h"
+#include "runtime/renderers/polygon_clip.h"
 #include "runtime/renderers/renderer.h"
 
 namespace {
@@ -64,6 +67,9 @@ class GlRenderer final : public Renderer {
   private:
     void vertex_colour(std::uint32_t colour, std::uint8_t rgba[4]) const;
     Batch& batch_for(GLenum primitive, GLuint texture);
+    void add_triangle(const GlVertex& a, const GlVertex& b, const GlVertex& c, GLuint texture);
+    void add_clipped_triangle(const PolyVertex& a, const PolyVertex& b, const PolyVertex& c,
+                              double sScale, double tScale, GLuint texture);
     void apply_blend(const Blend& blend);
     void release_textures();
 
@@ -175,13 +181,8 @@ void GlRenderer::set_texture(int slot, const Image* image) {
         gl_.DeleteTextures(1, &it->second.id);
         textures_.erase(it);
     }
-    if (!image || image->width <= 0 || image->height <= 0) return;
+    if (!image || !image_is_whole(*image, slot, "OpenGL renderer")) return;
     const std::size_t count = std::size_t(image->width) * std::size_t(image->height);
-    if (image->pixels.size() < count) {
-        rt_report("OpenGL renderer: sprite %d: %zu pixels for a %dx%d image", slot,
-                  image->pixels.size(), image->width, image->height);
-        return;
-    }
     if (image->width > maxTextureSize_ || image->height > maxTextureSize_) {
         rt_report(
             "OpenGL renderer: sprite %d: %dx%d exceeds the largest texture (%d); "
@@ -226,10 +227,7 @@ void GlRenderer::vertex_colour(std::uint32_t colour, std::uint8_t rgba[4]) const
     rgba[0] = std::uint8_t(colour);
     rgba[1] = std::uint8_t(colour >> 8);
     rgba[2] = std::uint8_t(colour >> 16);
-    // The weight in 8-bit steps, as the framebuffer blends it; one that is not a number counts 1.
-    const float w =
-        blend_.mode == BlendMode::Opaque || std::isnan(blend_.weight) ? 1.0f : blend_.weight;
-    rgba[3] = std::uint8_t(std::lround(std::fmin(std::fmax(w, 0.0f), 1.0f) * 255.0f));
+    rgba[3] = std::uint8_t(blend_.weight8());  // in 8-bit steps, as the framebuffer blends
 }
 
 // The open batch when it has this state, else a new one.
@@ -251,45 +249,86 @@ Batch& GlRenderer::batch_for(GLenum primitive, GLuint texture) {
     return batches_.back();
 }
 
+void GlRenderer::add_triangle(const GlVertex& a, const GlVertex& b, const GlVertex& c,
+                              GLuint texture) {
+    Batch& batch = batch_for(GL_TRIANGLES, texture);
+    vertices_.push_back(a);
+    vertices_.push_back(b);
+    vertices_.push_back(c);
+    batch.count += 3;
+}
+
+// The triangle cut to the clipping square, as a fan of triangles whose vertices take the texel
+// coordinates and colours of the whole triangle's planes.
+void GlRenderer::add_clipped_triangle(const PolyVertex& a, const PolyVertex& b, const PolyVertex& c,
+                                      double sScale, double tScale, GLuint texture) {
+    const double x[3] = {a.x, b.x, c.x}, y[3] = {a.y, b.y, c.y};
+    SnappedPoint p[kMaxClippedVertices];
+    const int n = clip_polygon(x, y, 3, p);
+    if (n < 3) return;
+    // The planes only where the values differ: across coordinates near the largest doubles they
+    // overflow, which must not cost an untextured triangle of one colour its place.
+    const PlaneBasis basis(a, b, c);
+    const bool uniform = a.colour == b.colour && b.colour == c.colour;
+    Plane s{}, t{}, channel[3]{};
+    if (texture) s = basis.plane(a.tx, b.tx, c.tx), t = basis.plane(a.ty, b.ty, c.ty);
+    for (int k = 0; k < 3 && !uniform; ++k) {
+        auto level = [&](const PolyVertex& v) { return double((v.colour >> (8 * k)) & 0xFF); };
+        channel[k] = basis.plane(level(a), level(b), level(c));
+    }
+    GlVertex out[kMaxClippedVertices];
+    for (int k = 0; k < n; ++k) {
+        const double px = double(p[k].x) / 256.0, py = double(p[k].y) / 256.0;
+        GlVertex& v = out[k];
+        v.x = float(px);
+        v.y = float(py);
+        v.s = texture ? float(s.at(px, py) * sScale) : 0.0f;
+        v.t = texture ? float(t.at(px, py) * tScale) : 0.0f;
+        vertex_colour(a.colour, v.rgba);
+        for (int ch = 0; ch < 3 && !uniform; ++ch) {
+            const double level = channel[ch].at(px, py);
+            v.rgba[ch] = std::uint8_t(level >= 0 ? (level <= 255 ? std::lround(level) : 255) : 0);
+        }
+        if (!std::isfinite(v.s) || !std::isfinite(v.t)) return;
+    }
+    for (int k = 1; k + 1 < n; ++k) add_triangle(out[0], out[k], out[k + 1], texture);
+}
+
 void GlRenderer::draw_fan(const PolyVertex* vertices, int count, int slot) {
     if (!ready_ || !vertices || count < 3) return;
-    if (vertices_.size() + 3 * std::size_t(count) > kMaxQueuedVertices) flush();
-
     const SlotTexture* texture = nullptr;
     if (auto it = textures_.find(slot); it != textures_.end()) texture = &it->second;
+    const GLuint textureId = texture ? texture->id : 0;
     // Texel coordinates to OpenGL's [0, 1] across the image: texel k spans [k, k+1) texels.
     const double sScale = texture ? 1.0 / texture->width : 0.0;
     const double tScale = texture ? 1.0 / texture->height : 0.0;
-
-    auto convert = [&](const PolyVertex& v, GlVertex& out) {
+    auto convert = [&](const PolyVertex& v) {
+        GlVertex out;
         out.x = float(v.x);
         out.y = float(v.y);
         out.s = float(v.tx * sScale);
         out.t = float(v.ty * tScale);
         vertex_colour(v.colour, out.rgba);
-        return std::isfinite(out.x) && std::isfinite(out.y) && std::isfinite(out.s) &&
-               std::isfinite(out.t);
+        return out;
     };
-
-    Batch* batch = nullptr;
-    GlVertex a;
-    GlVertex b;
-    GlVertex c;
-    const bool aFinite = convert(vertices[0], a);
-    bool bFinite = convert(vertices[1], b);
     // The fan (v0, v1, v2), (v0, v2, v3) ... as separate triangles, so that many fans share one
-    // draw call. A triangle with a corner that is not a finite number is left out.
+    // draw call. A triangle with a coordinate that is not a finite number is left out.
+    const PolyVertex& a = vertices[0];
     for (int i = 2; i < count; ++i) {
-        const bool cFinite = convert(vertices[i], c);
-        if (aFinite && bFinite && cFinite) {
-            if (!batch) batch = &batch_for(GL_TRIANGLES, texture ? texture->id : 0);
-            vertices_.push_back(a);
-            vertices_.push_back(b);
-            vertices_.push_back(c);
-            batch->count += 3;
+        if (vertices_.size() + 3 * std::size_t(kMaxClippedVertices) > kMaxQueuedVertices) flush();
+        const PolyVertex& b = vertices[i - 1];
+        const PolyVertex& c = vertices[i];
+        if (within_clip_reach(a.x, a.y) && within_clip_reach(b.x, b.y) &&
+            within_clip_reach(c.x, c.y)) {
+            const GlVertex va = convert(a), vb = convert(b), vc = convert(c);
+            if (std::isfinite(va.s) && std::isfinite(va.t) && std::isfinite(vb.s) &&
+                std::isfinite(vb.t) && std::isfinite(vc.s) && std::isfinite(vc.t)) {
+                add_triangle(va, vb, vc, textureId);
+            }
+        } else if (std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) &&
+                   std::isfinite(b.y) && std::isfinite(c.x) && std::isfinite(c.y)) {
+            add_clipped_triangle(a, b, c, sScale, tScale, textureId);
         }
-        b = c;
-        bFinite = cFinite;
     }
 }
 
@@ -378,8 +417,9 @@ void GlRenderer::read_pixels(std::vector<std::uint32_t>& out) {
     gl_.ReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, readBuffer_.data());
     // OpenGL's rows run bottom-up.
     for (int row = 0; row < height_; ++row) {
-        const std::uint8_t* src = &readBuffer_[std::size_t(height_ - 1 - row) * width_ * 4];
-        std::uint32_t* dst = &out[std::size_t(row) * width_];
+        const std::uint8_t* src =
+            &readBuffer_[std::size_t(height_ - 1 - row) * std::size_t(width_) * 4];
+        std::uint32_t* dst = &out[std::size_t(row) * std::size_t(width_)];
         for (int x = 0; x < width_; ++x, src += 4) {
             dst[x] = std::uint32_t(src[0]) << 16 | std::uint32_t(src[1]) << 8 | src[2];
         }

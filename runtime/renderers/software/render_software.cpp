@@ -5,33 +5,31 @@
 //   [x] nearest texel (clamped) times the vertex colour, or the vertex colour untextured
 //   [x] opaque, additive (saturating) and mixed blending with an 8-bit weight
 //   [x] one-pixel lines, both end points, clipped
-//   [x] clipping of any coordinate; polygons with a coordinate that is not finite are dropped
+//   [x] exact clipping of any finite coordinate; polygons with one that is not finite are dropped
 //   [x] read-back; present through Platform::present_pixels
 //   [x] the frame drawn straight into the screen's own pixels where the platform has them
 //       (no copy on present), else into a frame of its own
 //   [x] clearing only the box that the frame's drawing could have touched
-// Additive quads are queued eight at a time and set up together (sw_quad_batch.h) where the
-// processor allows; every other command first draws the queued quads, so the drawing order stays
-// as the commands came. Everything else is drawn at once. Relies on sw_polygon.cpp,
-// sw_quad_batch.cpp, sw_line.cpp, sw_spans.cpp and sw_source_tables.cpp; the frame and the tables
-// keep their storage from frame to frame, so a frame allocates nothing.
+// Every command is drawn at once, with the row loops of the path chosen for this processor
+// (sw_paths.cpp). Relies on sw_polygon.cpp, sw_line.cpp and sw_source_tables.cpp; the frame and
+// the tables keep their storage from frame to frame, so a frame allocates nothing.
 #include <algorithm>
 #include <cmath>
 #include <map>
 
 #include "runtime/platforms/platform.h"
 #include "runtime/renderers/renderer.h"
-#include "runtime/renderers/software/sw_quad_batch.h"
 #include "runtime/renderers/software/sw_raster.h"
 
 namespace {
 
 class SoftwareRenderer final : public Renderer {
   public:
+    explicit SoftwareRenderer(sw::Path path) : path_(path) {}
+
     bool wants_gl() const override { return false; }
 
     bool init(Platform& platform, int width, int height, std::string& error) override {
-        draw_queued();  // into the frame they were meant for, before it is replaced
         if (width <= 0 || height <= 0 || width > 32768 || height > 32768) {
             error = "software renderer: unusable frame size " + std::to_string(width) + "x" +
                     std::to_string(height);
@@ -46,7 +44,6 @@ class SoftwareRenderer final : public Renderer {
     }
 
     void shutdown() override {
-        draw_queued();
         pixels_ = nullptr;
         own_.clear();
         own_.shrink_to_fit();
@@ -56,58 +53,44 @@ class SoftwareRenderer final : public Renderer {
     }
 
     void set_texture(int slot, const Image* image) override {
-        draw_queued();        // queued quads point at the image that may change
         lastSlot_ = nullptr;  // the slot lookup cache may point at the entry that changes
-        if (!image || image->width <= 0 || image->height <= 0 ||
-            image->pixels.size() != std::size_t(image->width) * std::size_t(image->height)) {
+        if (!image || !image_is_whole(*image, slot, "software renderer")) {
             textures_.erase(slot);
             return;
         }
         sw::Texture& t = textures_[slot];
         t.width = image->width;
         t.height = image->height;
-        t.pixels = image->pixels;
+        t.pixels.assign(image->pixels.begin(),
+                        image->pixels.begin() + std::ptrdiff_t(image->width) * image->height);
         for (std::uint32_t& p : t.pixels) p &= 0xFFFFFFu;
         t.id = ++nextTextureId_;
     }
 
     void set_blend(Blend blend) override {
-        draw_queued();
         op_.mode = blend.mode;
-        op_.w8 = blend.mode == BlendMode::Opaque ? 255u : sw::weight8(blend.weight);
+        op_.w8 = blend.weight8();
     }
 
     void draw_fan(const PolyVertex* vertices, int count, int slot) override {
         note_fan(vertices, count);
-        if (count == 4 && vertices && op_.mode == BlendMode::Add && pixels_ &&
-            sw::QuadBatch::available()) {
-            if (batch_.add(vertices, texture(slot))) draw_queued();
-            return;
-        }
-        draw_queued();
-        sw::draw_fan(target(), vertices, count, texture(slot), op_, tables_);
+        sw::draw_fan(target(), vertices, count, texture(slot), op_, tables_, path_);
     }
 
     void draw_line(int x1, int y1, int x2, int y2, std::uint32_t colour) override {
-        draw_queued();
         note_box(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
         sw::draw_line(target(), x1, y1, x2, y2, colour, op_);
     }
 
-    void flush() override { draw_queued(); }
+    void flush() override {}
     // Shows the frame, then takes the frame to draw next, which the platform may have moved.
     void present(Platform& platform) override {
-        draw_queued();
         if (!pixels_) return;
         platform.present_pixels(pixels_, width_, height_);
         take_frame(platform);
     }
-    void clear() override {
-        draw_queued();
-        clear_drawn();
-    }
+    void clear() override { clear_drawn(); }
     void read_pixels(std::vector<std::uint32_t>& out) override {
-        draw_queued();
         if (pixels_) {
             out.assign(pixels_, pixels_ + frame_size());
         } else {
@@ -189,10 +172,6 @@ class SoftwareRenderer final : public Renderer {
         drawn_ = Box();
     }
 
-    void draw_queued() {
-        if (!batch_.empty()) batch_.draw(target(), op_, tables_);
-    }
-
     sw::Target target() { return sw::Target{pixels_, width_, height_}; }
 
     // The image of a slot, or null when the slot is empty; the last slot asked for is
@@ -205,6 +184,7 @@ class SoftwareRenderer final : public Renderer {
         return lastSlot_;
     }
 
+    sw::Path path_;
     int width_ = 0;
     int height_ = 0;
     std::uint32_t* pixels_ = nullptr;  // the frame drawn into: the screen's or own_
@@ -216,11 +196,14 @@ class SoftwareRenderer final : public Renderer {
     std::uint64_t nextTextureId_ = 0;
     sw::BlendOp op_;
     sw::SourceTables tables_;
-    sw::QuadBatch batch_;
 };
 
 }  // namespace
 
+std::unique_ptr<Renderer> make_software_renderer(sw::Path path) {
+    return std::make_unique<SoftwareRenderer>(path);
+}
+
 std::unique_ptr<Renderer> make_software_renderer() {
-    return std::make_unique<SoftwareRenderer>();
+    return make_software_renderer(sw::chosen_path());
 }

@@ -2,11 +2,10 @@
 //
 // Frame and texture pixels are 0x00RRGGBB; the runtime's packed colours carry red in the lowest
 // byte. All arithmetic is on 8-bit channels with rounding, as an 8-bit OpenGL framebuffer does
-// it: the blend weight is taken as w8 = round(weight * 255), so both renderers agree to a level.
-// Header only; no dependencies beyond the standard library.
+// it: the blend weight is taken in 8-bit steps (Blend::weight8 in renderer.h, which both
+// renderers use), so they agree to a level. Header only.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 
 #include "runtime/renderers/renderer.h"
@@ -36,20 +35,17 @@ inline std::uint32_t scale(std::uint32_t p, std::uint32_t w8) {
     return modulate(p, w8 * 0x010101u);
 }
 
-// The weight in 8-bit steps, clamped to [0, 255]; a weight that is not a number counts 1.
-inline std::uint32_t weight8(float w) {
-    if (!(w >= 0.0f)) return std::isnan(w) ? 255u : 0u;
-    return w >= 1.0f ? 255u : static_cast<std::uint32_t>(std::lround(w * 255.0f));
-}
-
-// Per channel min(255, a + b), all channels at once: the low seven bits of each byte are added
-// without carries between bytes, the top bits and the carries out of each byte are worked out
-// alone, and a byte that carried out is set to 255.
-inline std::uint32_t add_saturate(std::uint32_t a, std::uint32_t b) {
-    const std::uint32_t low = (a & 0x7F7F7F7Fu) + (b & 0x7F7F7F7Fu);
-    const std::uint32_t top = (a ^ b) & 0x80808080u;
-    const std::uint32_t carry = ((a & b) | (low & top)) & 0x80808080u;
-    return (low ^ top) | ((carry >> 7) * 0xFFu);
+// Per byte min(255, a + b), every byte of the word at once (a pixel, or two side by side in a
+// 64-bit word): the low seven bits of each byte are added without carries between bytes, the
+// top bits and the carries out of each byte are worked out alone, and a byte that carried out is
+// set to 255.
+template <class Word>
+inline Word add_saturate(Word a, Word b) {
+    constexpr Word kOnes = Word(~Word(0)) / 255;  // 0x0101...01
+    const Word low = (a & kOnes * 0x7F) + (b & kOnes * 0x7F);
+    const Word top = (a ^ b) & kOnes * 0x80;
+    const Word carry = ((a & b) | (low & top)) & kOnes * 0x80;
+    return (low ^ top) | ((carry >> 7) * 0xFF);
 }
 
 // Per channel round((s * w8 + d * (255 - w8)) / 255).

@@ -1,114 +1,84 @@
-// sw_polygon.cpp - triangle fans for the software renderer: culling, clipping, rasterising.
+// sw_polygon.cpp - triangle fans for the software renderer: culling, clipping, and the one set-up
+// of each polygon into the record (Polygon) that the row loops draw.
 //
 // Coverage is exact: vertices are snapped to 1/256 pixel and every pixel centre is tested against
 // each edge with integer arithmetic, ties going to left edges and top edges (the top-left rule),
-// so polygons that share an edge cover each of its pixels exactly once. A row's covered pixels
-// are found directly, per edge, by an integer division stepped from row to row (quotient and
-// remainder), never by testing pixels one by one.
+// so polygons that share an edge cover each of its pixels exactly once. Each row's covered run
+// comes straight from the edges, by an integer division stepped from row to row (sw_rows.h).
+// Polygons reaching beyond the square of polygon_clip.h are cut to it there, exactly, and drawn
+// as a fan of triangles, which covers the same pixels as the whole.
 //
-// A fan of four vertices whose two triangles are both counter-clockwise and which is convex and
-// affinely textured (every stroke quad) is drawn as one quadrilateral: the union of its two
-// triangles under the top-left rule is exactly the quadrilateral's own coverage, and one pass
-// halves the setup. Anything else is drawn triangle by triangle.
+// A fan of four vertices whose two triangles are both counter-clockwise, which is convex and
+// which one texel map serves (every stroke quad) is drawn as one quadrilateral: the union of its
+// two triangles under the top-left rule is exactly the quadrilateral's own coverage, and one
+// set-up serves both. Anything else is drawn triangle by triangle.
 //
-// Texel coordinates and colours are interpolated from the unsnapped vertices, as planes in x and
-// y, and sampled at pixel centres: nearest texel, clamped to the image.
-//
-// Small additive polygons with one colour, or a texture whose texels all lie inside the image,
-// go to the block rasteriser (sw_block.h) where the processor runs it: the same pixels and
-// texels, without the row walk and the span list. The renderer sets additive quads up eight at a
-// time in sw_quad_batch.cpp, which repeats draw_quad's checks and arithmetic lane by lane: a
-// change to them here must be made there too (tests/software_render/block_raster_test.cpp holds
-// the two paths to the same frames).
+// Texel coordinates and colours are planes in x and y through the unsnapped vertices, sampled at
+// pixel centres: nearest texel, clamped to the image. Where 16.16 fixed point holds every texel
+// position the polygon takes, the row loops of the chosen path step them; otherwise, and for
+// colours that differ between vertices, the plane is evaluated per pixel here.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "runtime/renderers/software/sw_block.h"
-#include "runtime/renderers/software/sw_limits.h"
+#include "runtime/renderers/polygon_clip.h"
 #include "runtime/renderers/software/sw_raster.h"
-#include "runtime/renderers/software/sw_spans.h"
+#include "runtime/renderers/software/sw_rows.h"
 
 namespace sw {
 
 namespace {
 
-constexpr int kMaxVertices = 8;  // a triangle or quadrilateral after clipping to a square
-using namespace limits;
-constexpr double kClip = 16384.0;  // polygons reaching further are first cut to this square
-
 using i64 = std::int64_t;
 
-struct Fixed {
-    i64 x;
-    i64 y;
-};
+constexpr int kMaxFixedTexture = 16384;          // larger images are sampled without fixed point
+constexpr double kMaxFixedStep = 8192.0;         // texels per pixel that 16.16 stepping may take
+constexpr double kMaxFixedOrigin = 536870912.0;  // 2^29: texels at pixel (0, 0), 32.32 planes
+constexpr double kMaxSteppedTexel = 16384.0;     // texel positions the row loops may take
+constexpr double kQuadTolerance = 1e-4;  // texels: how far V4 may lie off the first triangle's map
 
-// Nearest multiple of 1/256 pixel, in 1/256 units (ties to even); |v| <= kGuard.
-i64 snap(double v) {
-    const double kRound = 6755399441055744.0;  // 1.5 * 2^52: adding it rounds to an integer
-    return static_cast<i64>((v * 256.0 + kRound) - kRound);
+// Twice the signed area of A, B, C, positive when they run counter-clockwise on the screen (y
+// down). Where a product overflows, the coordinates are scaled by 2^-600 first, which keeps the
+// sign.
+__attribute__((noinline)) double scaled_turn(const PolyVertex& A, const PolyVertex& B,
+                                             const PolyVertex& C) {
+    const double s = std::ldexp(1.0, -600);
+    return (A.x * s - B.x * s) * (C.y * s - B.y * s) - (C.x * s - B.x * s) * (A.y * s - B.y * s);
 }
-
-// floor(a / 256): an arithmetic shift, which the compilers we build with give for signed values.
-i64 floor_div256(i64 a) {
-    return a >> 8;
+inline double turn(const PolyVertex& A, const PolyVertex& B, const PolyVertex& C) {
+    const double t = (A.x - B.x) * (C.y - B.y) - (C.x - B.x) * (A.y - B.y);
+    return std::fabs(t) <= 1e300 ? t : scaled_turn(A, B, C);
 }
-
-// q = floor(a / d) and r = a - q d (0 <= r < d) for d > 0, |a| < 2^52, d < 2^52, through the
-// reciprocal of d: the estimate is off by at most one, which the remainder corrects. Cheaper
-// than two integer divisions per edge.
-void divide(i64 a, i64 d, double reciprocal, i64& q, i64& r) {
-    q = static_cast<i64>(double(a) * reciprocal);
-    r = a - q * d;
-    if (r < 0) {
-        --q;
-        r += d;
-    } else if (r >= d) {
-        ++q;
-        r -= d;
-    }
-}
-
-// Twice the signed area, positive when A, B, C run counter-clockwise on the screen (y down).
-double turn(double ax, double ay, double bx, double by, double cx, double cy) {
-    return (ax - bx) * (cy - by) - (cx - bx) * (ay - by);
-}
-i64 turn(const Fixed& a, const Fixed& b, const Fixed& c) {
+i64 turn(const SnappedPoint& a, const SnappedPoint& b, const SnappedPoint& c) {
     return (a.x - b.x) * (c.y - b.y) - (c.x - b.x) * (a.y - b.y);
 }
 
-// value(x, y) = a * x + b * y + c over the screen.
-struct Plane {
-    double a, b, c;  // left unset until a polygon needs the plane: shaders are made per polygon
-    double at(double x, double y) const { return a * x + b * y + c; }
-};
-
-// Planes through the values at three vertices (not collinear): the common part, solved once.
-struct PlaneBasis {
-    double ax, ay, e1x, e1y, e2x, e2y, inverse;
-    PlaneBasis(const PolyVertex& A, const PolyVertex& B, const PolyVertex& C)
-        : ax(A.x),
-          ay(A.y),
-          e1x(B.x - A.x),
-          e1y(B.y - A.y),
-          e2x(C.x - A.x),
-          e2y(C.y - A.y),
-          inverse(1.0 / (e1x * e2y - e2x * e1y)) {}
-    // The plane with value va at A, vb at B and vc at C.
-    Plane plane(double va, double vb, double vc) const {
-        Plane p;
-        p.a = ((vb - va) * e2y - (vc - va) * e1y) * inverse;
-        p.b = ((vc - va) * e1x - (vb - va) * e2x) * inverse;
-        p.c = va - p.a * ax - p.b * ay;
-        return p;
-    }
-};
+bool finite(const PolyVertex& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
 
 // v rounded to the nearest integer (halves away from zero); |v| < 2^62. Branch-free: the signs
 // of texture steps follow the strokes' directions, which no predictor guesses.
 i64 round_i64(double v) {
     return static_cast<i64>(v + std::copysign(0.5, v));
 }
+
+// What a polygon's pixels take, worked out once for the polygon (and for every triangle it is cut
+// into): the source fields of its record and the loop that draws them.
+struct Shading {
+    enum class Kind {
+        Fill,     // one colour: the row loops
+        Texels,   // stepped texels, all inside the image: the row loops
+        Clamped,  // stepped texels, clamped to the image: the row loops
+        Exact,    // texel planes evaluated per pixel, clamped
+        Smooth,   // colours that differ between vertices, per pixel
+    };
+    Kind kind = Kind::Fill;
+    Polygon record;
+    BlendOp op;
+    const Texture* texture = nullptr;
+    Plane u, v, r, g, b;
+};
 
 // Texel index along an axis of `size` texels: floor(t), clamped; a coordinate that is not a
 // number takes texel 0.
@@ -118,354 +88,10 @@ int texel(double t, int size) {
     return static_cast<int>(t);
 }
 
-double channel(std::uint32_t packed, int shift) {
-    return double((packed >> shift) & 0xFF);
-}
-
-// What one polygon puts in its pixels. Every kind has its own span loop; the rasteriser is
-// instantiated for each, so the choice is made once per polygon, not once per row.
-struct Shader {
-    enum class Kind { Flat, Textured, Smooth };
-
-    Target target;
-    BlendOp op;
-    Kind kind = Kind::Flat;
-    SpanLoop loop = nullptr;           // Flat and Textured: the span loop (fill, texture, column)
-    SpanSource source;                 // what the loop's spans share
-    const Texture* texture = nullptr;  // Textured, and Smooth when textured
-    const std::uint32_t* table = nullptr;  // Textured: blend-ready texels, column by column
-    Plane u, v;                            // texel coordinates
-    Plane r, g, b;                         // Smooth: colour channels, 0..255
-    // Textured, when `stepped`: texel positions in fixed point (`steps`); a span whose first
-    // and last texel lie inside the image (the steps are linear) needs no clamping.
-    bool stepped = false;
-    bool constantU = false;  // u does not change over the polygon (a stroke's body)
-    bool inside = false;     // every span's texels provably lie inside the image (see make_shader)
-    TexelSteps steps;
-    std::uint64_t uLimit = 0, vLimit = 0;  // image width and height << 16
-
-    std::uint32_t* row(int j) const {
-        return target.pixels + std::size_t(j) * std::size_t(target.width);
-    }
-
-    // The span of a stepped polygon in 16.16 texel positions; false when a texel of it would
-    // lie outside the image, so it needs the clamped loop.
-    bool step_span(int j, int i0, int i1, Span& out) const {
-        const int n = i1 - i0 + 1;
-        const TexelSteps& t = steps;
-        const i64 us = (t.U0 + j * t.Uy + i0 * t.Ux) >> 16,
-                  vs = (t.V0 + j * t.Vy + i0 * t.Vx) >> 16;
-        const i64 ue = us + i64(n - 1) * t.du, ve = vs + i64(n - 1) * t.dv;
-        if (!(std::uint64_t(us) < uLimit && std::uint64_t(ue) < uLimit &&
-              std::uint64_t(vs) < vLimit && std::uint64_t(ve) < vLimit)) {
-            return false;
-        }
-        out = Span{row(j) + i0, n, std::int32_t(us), std::int32_t(vs)};
-        return true;
-    }
-
-    // The span of a polygon whose texels all lie inside the image, in 16.16 texel positions.
-    Span inside_span(int j, int i0, int i1) const {
-        const TexelSteps& t = steps;
-        return Span{row(j) + i0, i1 - i0 + 1, std::int32_t((t.U0 + j * t.Uy + i0 * t.Ux) >> 16),
-                    std::int32_t((t.V0 + j * t.Vy + i0 * t.Vx) >> 16)};
-    }
-
-    // Any texel coordinates: evaluated in doubles, each texel clamped to the image.
-    void clamped_span(int j, int i0, int i1) const {
-        std::uint32_t* dst = row(j) + i0;
-        const double u0 = u.at(i0 + 0.5, j + 0.5), v0 = v.at(i0 + 0.5, j + 0.5);
-        for (int k = 0; k <= i1 - i0; ++k) {
-            const int tu = texel(u0 + k * u.a, texture->width);
-            const int tv = texel(v0 + k * v.a, texture->height);
-            dst[k] = blend(op, dst[k], table[std::size_t(tu) * std::size_t(texture->height) + tv]);
-        }
-    }
-
-    // Colours that differ between the vertices: interpolated per pixel, then tinted and blended.
-    void smooth_span(int j, int i0, int i1) const {
-        std::uint32_t* dst = row(j) + i0;
-        const double yc = j + 0.5;
-        for (int k = 0; k <= i1 - i0; ++k) {
-            const double x = i0 + k + 0.5;
-            auto level = [&](const Plane& p) {
-                const double c = p.at(x, yc);
-                return c >= 0.0 ? (c <= 255.0 ? std::uint32_t(c + 0.5) : 255u) : 0u;
-            };
-            const std::uint32_t tint = (level(r) << 16) | (level(g) << 8) | level(b);
-            std::uint32_t texelValue = 0xFFFFFF;
-            if (texture) {
-                const int tu = texel(u.at(x, yc), texture->width);
-                const int tv = texel(v.at(x, yc), texture->height);
-                texelValue = texture->pixels[std::size_t(tv) * std::size_t(texture->width) + tu];
-            }
-            dst[k] = blend(op, dst[k], prepare_source(op, modulate(texelValue, tint)));
-        }
-    }
-};
-
-// Spans gathered from the rasteriser and handed to a span loop a batch at a time.
-class SpanBatch {
-  public:
-    SpanBatch(SpanLoop loop, const SpanSource& source) : loop_(loop), source_(source) {}
-    ~SpanBatch() { flush(); }
-    void add(const Span& s) {
-        spans_[count_++] = s;
-        if (count_ == kCapacity) flush();
-    }
-    void flush() {
-        if (count_) loop_(spans_, count_, source_);
-        count_ = 0;
-    }
-
-  private:
-    static constexpr int kCapacity = 128;
-    SpanLoop loop_;
-    const SpanSource& source_;
-    Span spans_[kCapacity];
-    int count_ = 0;
-};
-
-// floor(T / D) for T = T0 + row * K, kept as quotient and remainder from row to row. The step
-// is branch-free: whether the remainder carries changes from row to row without a pattern.
-struct EdgeStep {
-    i64 q, r, d, kq, kr;
-    void next() {
-        q += kq;
-        r += kr;
-        const i64 carry = (d - 1 - r) >> 63;  // -1 when r >= d, else 0
-        q -= carry;
-        r -= d & carry;
-    }
-};
-
-// An edge that bounds nothing, to fill a fixed number of slots.
-constexpr EdgeStep kNoEdge = {i64(1) << 40, 0, 1, 0, 0};
-
-// The covered pixels of rows j0..j1, row by row, bounded by up to kMaxVertices left and right
-// edges (unused slots hold kNoEdge).
-template <class EmitSpan>
-void rows(EdgeStep* lower, EdgeStep* upper, i64 j0, i64 j1, i64 lastColumn, const EmitSpan& span) {
-    for (i64 j = j0; j <= j1; ++j) {
-        i64 first = 0, last = lastColumn;
-        for (int k = 0; k < kMaxVertices; ++k) {
-            first = -lower[k].q > first ? -lower[k].q : first;
-            lower[k].next();
-            last = upper[k].q < last ? upper[k].q : last;
-            upper[k].next();
-        }
-        if (first <= last) span(int(j), int(first), int(last));
-    }
-}
-
-// The same for two left and two right edges (triangles and the quadrilaterals of strokes),
-// taken by value so that the compiler keeps the four running quotients and remainders in
-// registers: this loop runs once for every row of every polygon.
-template <class EmitSpan>
-void rows2(EdgeStep l0, EdgeStep l1, EdgeStep u0, EdgeStep u1, i64 j0, i64 j1, i64 lastColumn,
-           const EmitSpan& span) {
-    for (i64 j = j0; j <= j1; ++j) {
-        i64 first = -l0.q > -l1.q ? -l0.q : -l1.q;
-        i64 last = u0.q < u1.q ? u0.q : u1.q;
-        first = first > 0 ? first : 0;
-        last = last < lastColumn ? last : lastColumn;
-        l0.next();
-        l1.next();
-        u0.next();
-        u1.next();
-        if (first <= last) span(int(j), int(first), int(last));
-    }
-}
-
-// The rows j0..j1 of the frame that the convex polygon's pixels can lie on: those whose centre
-// 256 j + 128 lies in [minY, maxY], less a last row whose centre is on a bottom edge (horizontal,
-// running right). False when there are none.
-bool row_range(const Fixed* p, int n, const Target& t, i64& j0, i64& j1) {
-    i64 minY = p[0].y, maxY = p[0].y;
-    for (int k = 1; k < n; ++k) {
-        minY = p[k].y < minY ? p[k].y : minY;
-        maxY = p[k].y > maxY ? p[k].y : maxY;
-    }
-    bool bottomEdge = false;
-    for (int k = 0; k < n; ++k) {
-        const Fixed& a = p[k];
-        const Fixed& b = p[k + 1 < n ? k + 1 : 0];
-        if (a.y == b.y && b.x > a.x) bottomEdge = true;
-    }
-    j0 = -floor_div256(-(minY - 128));
-    j1 = floor_div256(maxY - 128);
-    if (bottomEdge && j1 * 256 + 128 == maxY) --j1;
-    j0 = j0 < 0 ? 0 : j0;
-    j1 = j1 > t.height - 1 ? t.height - 1 : j1;
-    return j0 <= j1;
-}
-
-// Rasterises a convex polygon given counter-clockwise on the screen, in 1/256 pixel units
-// (|coordinate| <= 2^23), calling span(j, i0, i1) for the covered pixels of each row. Pixel
-// (i, j) is covered when its centre lies inside every edge, or on an edge that is a left edge
-// (running down the screen) or a top edge (running left).
-template <class EmitSpan>
-void rasterise(const Fixed* p, int n, const Target& t, const EmitSpan& span) {
-    i64 j0 = 0, j1 = 0;
-    if (!row_range(p, n, t, j0, j1)) return;
-
-    // Each sloped edge bounds the row: for a left edge (dy > 0) the first pixel is
-    // ceil(R / D) = -floor(-R / D), for a right edge (dy < 0) the last is floor(-(R + 1) / D),
-    // with D = 256 |dy| and R the edge function's constant part at the row; the -1 turns the
-    // right edge's "strictly inside" into the same integer inequality.
-    EdgeStep lower[kMaxVertices], upper[kMaxVertices];
-    int lowers = 0, uppers = 0;
-    for (int k = 0; k < n; ++k) {
-        const Fixed& a = p[k];
-        const Fixed& b = p[k + 1 < n ? k + 1 : 0];
-        const i64 dx = b.x - a.x, dy = b.y - a.y;
-        if (dy == 0) continue;  // horizontal edges only limit the rows, done above
-        const i64 yc = 256 * j0 + 128;
-        const i64 T = (128 - a.x) * dy - (yc - a.y) * dx - (dy < 0 ? 1 : 0);
-        const i64 d = 256 * (dy < 0 ? -dy : dy);
-        const i64 K = -256 * dx;
-        EdgeStep e;
-        e.d = d;
-        const double reciprocal = 1.0 / double(d);
-        divide(T, d, reciprocal, e.q, e.r);
-        divide(K, d, reciprocal, e.kq, e.kr);
-        if (dy > 0) {
-            lower[lowers++] = e;
-        } else {
-            upper[uppers++] = e;
-        }
-    }
-    // Triangles and the quadrilaterals of strokes have at most two edges on each side: a fixed
-    // count of slots keeps the row loop free of unpredictable branches.
-    const i64 lastColumn = t.width - 1;
-    const int slots = lowers <= 2 && uppers <= 2 ? 2 : kMaxVertices;
-    for (int k = lowers; k < slots; ++k) lower[k] = kNoEdge;
-    for (int k = uppers; k < slots; ++k) upper[k] = kNoEdge;
-    if (slots == 2) {
-        rows2(lower[0], lower[1], upper[0], upper[1], j0, j1, lastColumn, span);
-    } else {
-        rows(lower, upper, j0, j1, lastColumn, span);
-    }
-}
-
-// Draws the convex polygon on the block rasteriser when it takes it; false, with nothing drawn,
-// when the span path must.
-bool draw_block(const Fixed* p, int n, const Target& t, const BlockSource& source) {
-    i64 j0 = 0, j1 = 0;
-    if (!row_range(p, n, t, j0, j1)) return true;  // no row: nothing to draw
-    i64 xs[4], ys[4];
-    for (int k = 0; k < n; ++k) xs[k] = p[k].x, ys[k] = p[k].y;
-    return draw_block_add(t, xs, ys, n, j0, j1, source);
-}
-
-// Rasterises the polygon with the shader's own span loop. A polygon's spans lie on different
-// rows, so drawing the clamped ones at once and the others a batch later keeps the picture.
-void shade(const Fixed* p, int n, const Shader& s) {
-    if (s.op.mode == BlendMode::Add && n <= 4 &&
-        (s.kind == Shader::Kind::Flat || (s.kind == Shader::Kind::Textured && s.inside))) {
-        BlockSource block;
-        block.colour = s.source.colour;
-        if (s.kind == Shader::Kind::Textured) {
-            block.table = s.table;
-            block.stride = s.texture->height;
-            block.steps = s.steps;
-        }
-        if (draw_block(p, n, s.target, block)) return;
-    }
-    switch (s.kind) {
-        case Shader::Kind::Flat: {
-            SpanBatch batch(s.loop, s.source);
-            rasterise(p, n, s.target, [&](int j, int a, int b) {
-                batch.add(Span{s.row(j) + a, b - a + 1, 0, 0});
-            });
-            break;
-        }
-        case Shader::Kind::Textured:
-            if (s.inside) {
-                SpanBatch batch(s.loop, s.source);
-                rasterise(p, n, s.target,
-                          [&](int j, int a, int b) { batch.add(s.inside_span(j, a, b)); });
-            } else if (s.stepped) {
-                SpanBatch batch(s.loop, s.source);
-                rasterise(p, n, s.target, [&](int j, int a, int b) {
-                    Span span;
-                    if (s.step_span(j, a, b, span)) {
-                        batch.add(span);
-                    } else {
-                        s.clamped_span(j, a, b);
-                    }
-                });
-            } else {
-                rasterise(p, n, s.target, [&s](int j, int a, int b) { s.clamped_span(j, a, b); });
-            }
-            break;
-        case Shader::Kind::Smooth:
-            rasterise(p, n, s.target, [&s](int j, int a, int b) { s.smooth_span(j, a, b); });
-            break;
-    }
-}
-
-// Cuts a polygon to the square |x|, |y| <= kClip (Sutherland-Hodgman); returns the count.
-int clip_to_square(const double (*in)[2], int n, double (*out)[2]) {
-    double a[kMaxVertices][2], b[kMaxVertices][2];
-    for (int k = 0; k < n; ++k) a[k][0] = in[k][0], a[k][1] = in[k][1];
-    double(*src)[2] = a;
-    double(*dst)[2] = b;
-    for (int side = 0; side < 4 && n > 0; ++side) {
-        const int axis = side / 2;
-        const double sign = side % 2 ? -1.0 : 1.0;  // keep sign * coordinate <= kClip
-        int m = 0;
-        for (int k = 0; k < n; ++k) {
-            const double* p = src[k];
-            const double* q = src[(k + 1) % n];
-            const double dp = sign * p[axis] - kClip, dq = sign * q[axis] - kClip;
-            if (dp <= 0) dst[m][0] = p[0], dst[m][1] = p[1], ++m;
-            if ((dp < 0 && dq > 0) || (dp > 0 && dq < 0)) {
-                const double s = dp / (dp - dq);
-                dst[m][0] = p[0] + s * (q[0] - p[0]);
-                dst[m][1] = p[1] + s * (q[1] - p[1]);
-                dst[m][axis] = sign * kClip;
-                ++m;
-            }
-        }
-        n = m;
-        double(*swap)[2] = src;
-        src = dst;
-        dst = swap;
-    }
-    for (int k = 0; k < n; ++k) out[k][0] = src[k][0], out[k][1] = src[k][1];
-    return n;
-}
-
-bool in_guard(const PolyVertex& v) {
-    return std::fabs(v.x) <= kGuard && std::fabs(v.y) <= kGuard;
-}
-
-// Draws the convex polygon of n (3 or 4) finite vertices given counter-clockwise, clipping it
-// first when it reaches beyond the guard square. With `snapped`, the snapped vertices are known
-// to be in the guard square and to turn the right way.
-void draw_convex(const PolyVertex* const* v, int n, const Fixed* snapped, const Shader& shader) {
-    if (snapped) {
-        shade(snapped, n, shader);
-        return;
-    }
-    double in[kMaxVertices][2], out[kMaxVertices][2];
-    for (int k = 0; k < n; ++k) in[k][0] = v[k]->x, in[k][1] = v[k]->y;
-    const int m = clip_to_square(in, n, out);
-    if (m < 3) return;
-    Fixed p[kMaxVertices];
-    for (int k = 0; k < m; ++k) p[k] = Fixed{snap(out[k][0]), snap(out[k][1])};
-    shade(p, m, shader);
-}
-
-bool finite(const PolyVertex& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y);
-}
-
-// The fixed-point texel stepping of the planes u and v over `texture`, when every quantity
-// fits: 32.32 planes within 2^62 for coordinates in the guard square, and 16.16 texel positions
-// and steps below 2^30 and 2^29. False when they do not.
-bool make_steps(const Plane& u, const Plane& v, const Texture& texture, TexelSteps& out) {
+// The fixed-point texel stepping of the planes u and v over `texture` into the record, when every
+// quantity fits: 32.32 planes within 2^62 for coordinates in the clipping square, and 16.16
+// texel positions and steps below 2^30 and 2^29. False when they do not.
+bool make_steps(const Plane& u, const Plane& v, const Texture& texture, Polygon& out) {
     const double c0u = u.at(0.5, 0.5), c0v = v.at(0.5, 0.5);
     // Tested whole: a predictor gains nothing on conditions that almost never fail.
     const bool fits = (texture.width <= kMaxFixedTexture) & (texture.height <= kMaxFixedTexture) &
@@ -482,192 +108,358 @@ bool make_steps(const Plane& u, const Plane& v, const Texture& texture, TexelSte
     out.Vy = round_i64(v.b * k32);
     out.du = std::int32_t((out.Ux + 32768) >> 16);
     out.dv = std::int32_t((out.Vx + 32768) >> 16);
+    out.clampMax = std::uint32_t(texture.width - 1) << 16 | std::uint32_t(texture.height - 1);
     return true;
 }
 
-// Whether every covered pixel of the stepped polygon with these corners takes a texel inside the
-// image. Every covered pixel centre lies in the snapped polygon, within 1/512 pixel of the true
-// one in x and in y, so its texel position lies within the corners' range widened by
-// (|d/dx| + |d/dy|) / 512, plus the quad's plane tolerance (1e-4), the 32.32 and 16.16
-// roundings (< 2^-15) and the rounding of the step, at most 2^-17 a pixel along a row. When
-// that widened range stays inside the image, no span needs a check.
-bool texels_inside(const Plane& u, const Plane& v, const Texture& texture, const Target& target,
-                   const PolyVertex* const* corners, int n) {
-    const double rounding = texel_rounding(target.width);
-    const double mu = (std::fabs(u.a) + std::fabs(u.b)) / 512.0 + rounding;
-    const double mv = (std::fabs(v.a) + std::fabs(v.b)) / 512.0 + rounding;
-    const double uEnd = texture.width - mu, vEnd = texture.height - mv;
-    bool inside = true;
-    for (int k = 0; k < n; ++k) {
-        const PolyVertex& c = *corners[k];
-        inside &= (c.tx >= mu) & (c.tx <= uEnd) & (c.ty >= mv) & (c.ty <= vEnd);
+// Sets up what the convex polygon with corners c[0..n-1] (the first three not collinear) puts in
+// its pixels; u and v are planes through the first three. All corners have the colour of the
+// first when `uniform`. False, with nothing set, when n is 4 and the fourth corner lies off the
+// first three's texel map.
+bool shade(Shading& s, const PolyVertex* const* c, int n, bool uniform, const Texture* texture,
+           const BlendOp& op, SourceTables& tables) {
+    const PolyVertex &A = *c[0], &B = *c[1], &C = *c[2];
+    const PlaneBasis basis(A, B, C);
+    if (texture) {
+        s.u = basis.plane(A.tx, B.tx, C.tx);
+        s.v = basis.plane(A.ty, B.ty, C.ty);
+        if (n == 4) {
+            const PolyVertex& D = *c[3];
+            if (!((std::fabs(s.u.at(D.x, D.y) - D.tx) <= kQuadTolerance) &
+                  (std::fabs(s.v.at(D.x, D.y) - D.ty) <= kQuadTolerance))) {
+                return false;
+            }
+        }
     }
-    return inside;
-}
-
-// The shading of the polygon with the given corners, the first three not collinear and giving
-// `basis`; u and v are its texel planes when it is textured. All corners have the colour of
-// the first when `uniform`.
-Shader make_shader(const Target& target, const BlendOp& op, const Texture* texture,
-                   SourceTables& tables, const PolyVertex* const* corners, int n, bool uniform,
-                   bool guarded, const PlaneBasis& basis, const Plane& u, const Plane& v) {
-    const PolyVertex& A = *corners[0];
-    const PolyVertex& B = *corners[1];
-    const PolyVertex& C = *corners[2];
-    Shader s;
-    s.target = target;
     s.op = op;
     s.texture = texture;
-    s.u = u;
-    s.v = v;
+    s.record.w8 = op.w8;
     if (!uniform) {
-        s.kind = Shader::Kind::Smooth;
-        s.r = basis.plane(channel(A.colour, 0), channel(B.colour, 0), channel(C.colour, 0));
-        s.g = basis.plane(channel(A.colour, 8), channel(B.colour, 8), channel(C.colour, 8));
-        s.b = basis.plane(channel(A.colour, 16), channel(B.colour, 16), channel(C.colour, 16));
-        return s;
+        auto channel = [&](int shift) {
+            return basis.plane(double((A.colour >> shift) & 0xFF),
+                               double((B.colour >> shift) & 0xFF),
+                               double((C.colour >> shift) & 0xFF));
+        };
+        s.kind = Shading::Kind::Smooth;
+        s.r = channel(0);
+        s.g = channel(8);
+        s.b = channel(16);
+        return true;
     }
     const std::uint32_t tint = packed_to_pixel(A.colour);
     if (!texture) {
-        s.kind = Shader::Kind::Flat;
-        s.source.colour = prepare_source(op, tint);
-        s.source.w8 = op.w8;
-        s.loop = span_loops_for(op.mode).fill;
-        return s;
+        s.kind = Shading::Kind::Fill;
+        s.record.colour = prepare_source(op, tint);
+        return true;
     }
-    s.kind = Shader::Kind::Textured;
-    s.table = tables.get(*texture, tint, op);
-    s.stepped = guarded && make_steps(u, v, *texture, s.steps);
-    if (s.stepped) {
-        s.source.du = s.steps.du;
-        s.source.dv = s.steps.dv;
-        s.source.w8 = op.w8;
-        s.uLimit = std::uint64_t(texture->width) << 16;
-        s.vLimit = std::uint64_t(texture->height) << 16;
-        s.inside = texels_inside(u, v, *texture, target, corners, n);
-        const SpanLoops loops = span_loops_for(op.mode);
-        // A body samples one column: its spans read the column alone.
-        s.constantU =
-            s.steps.Ux == 0 && s.steps.Uy == 0 && std::uint64_t(s.steps.U0 >> 16) < s.uLimit;
-        if (s.constantU) {
-            s.loop = loops.column;
-            s.source.table = s.table + std::size_t(s.steps.U0 >> 32) * std::size_t(texture->height);
-            s.source.stride = texture->height;
-        } else {
-            s.loop = loops.texture;
-            s.source.table = s.table;
-            s.source.stride = texture->height;
+    s.record.table = tables.get(*texture, tint, op);
+    s.record.stride = texture->height;
+    s.kind =
+        make_steps(s.u, s.v, *texture, s.record) ? Shading::Kind::Texels : Shading::Kind::Exact;
+    return true;
+}
+
+// Chooses the loop of a stepped polygon from the texel positions (u[k], v[k]) of its n corners.
+// Those of its covered pixel centres lie within the corners' range widened by `slack`, and by
+// the fixed-point roundings: the 32.32 planes and 16.16 positions (below 2^-15) and the step
+// along a row, off by at most 2^-17 a pixel. Positions within kMaxSteppedTexel fit 16.16
+// stepping, with room to spare for those roundings.
+void choose_texel_loop(Shading& s, const double* u, const double* v, int n, double slack,
+                       int frameWidth) {
+    if (s.kind != Shading::Kind::Texels) return;
+    const double margin = slack + 0.001 + frameWidth / 131072.0;
+    const double uEnd = s.texture->width - margin, vEnd = s.texture->height - margin;
+    bool inside = true, near = true;
+    for (int k = 0; k < n; ++k) {
+        inside &= (u[k] >= margin) & (u[k] <= uEnd) & (v[k] >= margin) & (v[k] <= vEnd);
+        near &= (std::fabs(u[k]) <= kMaxSteppedTexel) & (std::fabs(v[k]) <= kMaxSteppedTexel);
+    }
+    s.kind = inside ? Shading::Kind::Texels : near ? Shading::Kind::Clamped : Shading::Kind::Exact;
+}
+
+// The same for a polygon drawn with its own corners c[0..n-1], snapped: every covered pixel
+// centre lies in the snapped polygon, within 1/512 pixel of the true one in x and in y, and the
+// fourth corner of a quadrilateral may lie off the texel planes by the quad's tolerance.
+void choose_texel_loop(Shading& s, const PolyVertex* const* c, int n, int frameWidth) {
+    if (s.kind != Shading::Kind::Texels) return;
+    double u[4], v[4];
+    for (int k = 0; k < n; ++k) u[k] = c[k]->tx, v[k] = c[k]->ty;
+    const double slack =
+        std::max(std::fabs(s.u.a) + std::fabs(s.u.b), std::fabs(s.v.a) + std::fabs(s.v.b)) / 512.0 +
+        kQuadTolerance;
+    choose_texel_loop(s, u, v, n, slack, frameWidth);
+}
+
+// q = floor(a / d) and r = a - q d (0 <= r < d) for d > 0, |a| < 2^52, d < 2^52, through the
+// reciprocal of d: the estimate is off by at most one, which the remainder corrects.
+void divide(i64 a, i64 d, double reciprocal, i64& q, i64& r) {
+    q = static_cast<i64>(double(a) * reciprocal);
+    r = a - q * d;
+    const i64 below = r >> 63;  // -1 when r < 0
+    q += below;
+    r += d & below;
+    const i64 above = (d - 1 - r) >> 63;  // -1 when r >= d
+    q -= above;
+    r -= d & above;
+}
+
+// A snapped polygon of up to four vertices and its edges, worked out as soon as it is snapped, so
+// that the divisions run while the rest of the set-up does.
+struct Outline {
+    SnappedPoint p[4];
+    int n;
+    i64 dx[4], dy[4];      // edge k runs from p[k] to p[k + 1] (p[0] for the last)
+    double reciprocal[4];  // 1 / (256 |dy|)
+
+    Outline(const SnappedPoint* points, int count) : n(count) {
+        for (int k = 0; k < n; ++k) p[k] = points[k];
+        for (int k = 0; k < n; ++k) {
+            const SnappedPoint& b = p[k + 1 < n ? k + 1 : 0];
+            dx[k] = b.x - p[k].x;
+            dy[k] = b.y - p[k].y;
+            reciprocal[k] = 1.0 / double(256 * (dy[k] < 0 ? -dy[k] : dy[k]));
         }
     }
-    return s;
+};
+
+// Sets up the rows and edges of the convex polygon o (counter-clockwise on the screen, in 1/256
+// pixel units within the clipping square). Pixel (i, j) is covered when its
+// centre lies inside every edge, or on an edge that is a left edge (running down the screen) or
+// a top edge (running left). Returns 1 when set up, 0 when it covers no row of the frame, -1 when
+// a side has more than two sloped edges (a quadrilateral that must be drawn as two triangles).
+int set_rows(const Outline& o, const Target& t, Polygon& out) {
+    const SnappedPoint* p = o.p;
+    const int n = o.n;
+    const i64* dx = o.dx;
+    const i64* dy = o.dy;
+    // Rows whose centre 256 j + 128 lies in [minY, maxY], less a last row whose centre is on a
+    // bottom edge (horizontal, running right). Shifts of negative values are floor divisions
+    // with the compilers we build with.
+    i64 minY = p[0].y, maxY = p[0].y;
+    bool bottomEdge = false;
+    for (int k = 0; k < n; ++k) {
+        const SnappedPoint& a = p[k];
+        const SnappedPoint& b = p[k + 1 < n ? k + 1 : 0];
+        minY = a.y < minY ? a.y : minY;
+        maxY = a.y > maxY ? a.y : maxY;
+        bottomEdge |= a.y == b.y && b.x > a.x;
+    }
+    i64 j0 = -((128 - minY) >> 8), j1 = (maxY - 128) >> 8;
+    if (bottomEdge && j1 * 256 + 128 == maxY) --j1;
+    j0 = j0 < 0 ? 0 : j0;
+    j1 = j1 > t.height - 1 ? t.height - 1 : j1;
+    if (j0 > j1) return 0;
+
+    // The sloped edges of each side, from the top down: a left edge (dy > 0) runs down the
+    // screen, a right edge up; the upper one of a side starts higher (ends, for a right edge).
+    // Each row is bounded on a side by the edge whose height holds its centre: the upper one down
+    // to the row whose centre is at most where they meet (at a centre on that point both give
+    // the same bound), the lower one from the next row.
+    int edge[2][2], count[2] = {0, 0};  // [left, right][upper, lower]: the edge's first vertex
+    for (int k = 0; k < n; ++k) {
+        if (dy[k] == 0) continue;  // horizontal edges only limit the rows, done above
+        const int s = dy[k] < 0;
+        if (count[s] == 2) return -1;
+        edge[s][count[s]++] = k;
+    }
+    for (int s = 0; s < 2; ++s) {
+        int upper = edge[s][0], lower = edge[s][count[s] - 1];
+        auto top = [&](int k) { return s == 0 ? p[k].y : p[k + 1 < n ? k + 1 : 0].y; };
+        if (top(lower) < top(upper)) std::swap(upper, lower);
+        const i64 meet = p[s == 0 ? (upper + 1 < n ? upper + 1 : 0) : upper].y;
+        const i64 lastUpper = count[s] == 2 ? (meet - 128) >> 8 : j1;
+        const int change = lastUpper < j0   ? int(j0)
+                           : lastUpper < j1 ? int(lastUpper + 1)
+                                            : int(j1 + 1);
+        (s == 0 ? out.leftChange : out.rightChange) = change;
+        // For a left edge the first pixel is ceil(R / D) = -floor(-R / D), for a right edge the
+        // last is floor(-(R + 1) / D), with D = 256 |dy| and R the edge function's constant part
+        // at the row; the -1 turns the right edge's "strictly inside" into the same integer
+        // inequality.
+        for (int e = 0; e < 2; ++e) {
+            const int k = e == 0 ? upper : lower;
+            const SnappedPoint& a = p[k];
+            const i64 from = e == 0 ? j0 : change;  // the edge's first row
+            EdgeStep& step = (s == 0 ? out.left : out.right)[e];
+            step.d = 256 * (dy[k] < 0 ? -dy[k] : dy[k]);
+            const i64 T = (128 - a.x) * dy[k] - (256 * from + 128 - a.y) * dx[k] - s;
+            divide(T, step.d, o.reciprocal[k], step.q, step.r);
+            divide(-256 * dx[k], step.d, o.reciprocal[k], step.kq, step.kr);
+        }
+    }
+    out.j0 = int(j0);
+    out.j1 = int(j1);
+    return 1;
 }
 
-// The texel planes of a polygon whose first three corners give `basis` (left unset untextured).
-void texel_planes(const Texture* texture, const PolyVertex& A, const PolyVertex& B,
-                  const PolyVertex& C, const PlaneBasis& basis, Plane& u, Plane& v) {
-    if (!texture) return;
-    u = basis.plane(A.tx, B.tx, C.tx);
-    v = basis.plane(A.ty, B.ty, C.ty);
+// The row loops of the per-pixel kinds: texel planes evaluated at each pixel centre, clamped;
+// or colours interpolated per pixel, then tinted and blended.
+void draw_exact(const Shading& s, const Target& t) {
+    const Texture& tex = *s.texture;
+    for_each_run(s.record, t, [&](int j, std::uint32_t* row, int first, int last) {
+        const double y = j + 0.5;
+        for (int i = first; i <= last; ++i) {
+            const int tu = texel(s.u.at(i + 0.5, y), tex.width);
+            const int tv = texel(s.v.at(i + 0.5, y), tex.height);
+            row[i] =
+                blend(s.op, row[i],
+                      s.record.table[std::size_t(tu) * std::size_t(tex.height) + std::size_t(tv)]);
+        }
+    });
+}
+void draw_smooth(const Shading& s, const Target& t) {
+    for_each_run(s.record, t, [&](int j, std::uint32_t* row, int first, int last) {
+        const double y = j + 0.5;
+        for (int i = first; i <= last; ++i) {
+            const double x = i + 0.5;
+            auto level = [&](const Plane& p) {
+                const double c = p.at(x, y);
+                return c >= 0.0 ? (c <= 255.0 ? std::uint32_t(c + 0.5) : 255u) : 0u;
+            };
+            const std::uint32_t tint = (level(s.r) << 16) | (level(s.g) << 8) | level(s.b);
+            std::uint32_t texelValue = 0xFFFFFF;
+            if (const Texture* tex = s.texture) {
+                const int tu = texel(s.u.at(x, y), tex->width);
+                const int tv = texel(s.v.at(x, y), tex->height);
+                texelValue =
+                    tex->pixels[std::size_t(tv) * std::size_t(tex->width) + std::size_t(tu)];
+            }
+            row[i] = blend(s.op, row[i], prepare_source(s.op, modulate(texelValue, tint)));
+        }
+    });
 }
 
-void draw_triangle(const Target& target, const BlendOp& op, const Texture* texture,
-                   SourceTables& tables, const PolyVertex& A, const PolyVertex& B,
+// Draws the convex polygon o (counter-clockwise, in the clipping square) with the shading; as two
+// triangles when a side has more than two sloped edges.
+void draw_snapped(const Outline& o, Shading& s, const Target& t, const RowLoops& loops) {
+    const int rows = set_rows(o, t, s.record);
+    if (rows < 0) {
+        const SnappedPoint first[3] = {o.p[0], o.p[1], o.p[2]},
+                           second[3] = {o.p[0], o.p[2], o.p[3]};
+        draw_snapped(Outline(first, 3), s, t, loops);
+        draw_snapped(Outline(second, 3), s, t, loops);
+        return;
+    }
+    if (rows == 0) return;
+    switch (s.kind) {
+        case Shading::Kind::Fill:
+            loops.fill(s.record, t);
+            break;
+        case Shading::Kind::Texels:
+            loops.texture(s.record, t);
+            break;
+        case Shading::Kind::Clamped:
+            loops.clamped(s.record, t);
+            break;
+        case Shading::Kind::Exact:
+            draw_exact(s, t);
+            break;
+        case Shading::Kind::Smooth:
+            draw_smooth(s, t);
+            break;
+    }
+}
+
+// Draws the convex polygon with the finite corners c[0..n-1] (n = 3, or 4 when one texel map
+// serves it), counter-clockwise, the shading set up: snapped, or cut to the clipping square.
+void draw_shaded(const PolyVertex* const* c, int n, Shading& s, const Target& t,
+                 const RowLoops& loops) {
+    double x[4], y[4];
+    for (int k = 0; k < n; ++k) x[k] = c[k]->x, y[k] = c[k]->y;
+    SnappedPoint p[kMaxClippedVertices];
+    const int m = clip_polygon(x, y, n, p);
+    if (m < 3) return;
+    if (s.kind == Shading::Kind::Texels) {
+        double u[kMaxClippedVertices], v[kMaxClippedVertices];
+        for (int k = 0; k < m; ++k) {
+            u[k] = s.u.at(double(p[k].x) / 256.0, double(p[k].y) / 256.0);
+            v[k] = s.v.at(double(p[k].x) / 256.0, double(p[k].y) / 256.0);
+        }
+        choose_texel_loop(s, u, v, m, 0.0, t.width);
+    }
+    for (int k = 1; k + 1 < m; ++k) {
+        const SnappedPoint triangle[3] = {p[0], p[k], p[k + 1]};
+        if (turn(triangle[0], triangle[1], triangle[2]) > 0) {
+            draw_snapped(Outline(triangle, 3), s, t, loops);
+        }
+    }
+}
+
+void draw_triangle(const Target& t, const BlendOp& op, const Texture* texture, SourceTables& tables,
+                   const RowLoops& loops, const PolyVertex& A, const PolyVertex& B,
                    const PolyVertex& C) {
     if (!finite(A) || !finite(B) || !finite(C)) return;
     // Only counter-clockwise triangles are drawn; clockwise and flat ones are dropped.
-    if (!(turn(A.x, A.y, B.x, B.y, C.x, C.y) > 0)) return;
-    const PolyVertex* v[3] = {&A, &B, &C};
-    Fixed p[3];
-    const bool guarded = in_guard(A) && in_guard(B) && in_guard(C);
-    if (guarded) {
-        for (int k = 0; k < 3; ++k) p[k] = Fixed{snap(v[k]->x), snap(v[k]->y)};
+    if (!(turn(A, B, C) > 0)) return;
+    const PolyVertex* c[3] = {&A, &B, &C};
+    const bool reach =
+        within_clip_reach(A.x, A.y) && within_clip_reach(B.x, B.y) && within_clip_reach(C.x, C.y);
+    SnappedPoint p[3];
+    if (reach) {
+        for (int k = 0; k < 3; ++k) {
+            p[k] = SnappedPoint{snap_to_256th(c[k]->x), snap_to_256th(c[k]->y)};
+        }
         if (turn(p[0], p[1], p[2]) <= 0) return;  // flat or turned over once snapped
     }
-    const bool uniform = A.colour == B.colour && B.colour == C.colour;
-    const PlaneBasis basis(A, B, C);
-    Plane u, v2;
-    texel_planes(texture, A, B, C, basis, u, v2);
-    const Shader shader =
-        make_shader(target, op, texture, tables, v, 3, uniform, guarded, basis, u, v2);
-    draw_convex(v, 3, guarded ? p : nullptr, shader);
-}
-
-// An additive quadrilateral in the guard square straight onto the block rasteriser, without a
-// shader: one colour, or stepped texels that all lie inside the image. False, with nothing
-// drawn, when it needs the general path.
-bool draw_quad_block(const Target& target, const BlendOp& op, const Texture* texture,
-                     SourceTables& tables, const PolyVertex* const* corners, const Fixed* p,
-                     const Plane& u, const Plane& v) {
-    const std::uint32_t tint = packed_to_pixel(corners[0]->colour);
-    BlockSource source;
-    if (!texture) {
-        source.colour = prepare_source(op, tint);
-        return draw_block(p, 4, target, source);
+    const Outline o(p, reach ? 3 : 0);
+    Shading s;
+    shade(s, c, 3, A.colour == B.colour && B.colour == C.colour, texture, op, tables);
+    if (!reach) {
+        draw_shaded(c, 3, s, t, loops);
+        return;
     }
-    if (!make_steps(u, v, *texture, source.steps) ||
-        !texels_inside(u, v, *texture, target, corners, 4)) {
-        return false;
-    }
-    source.table = tables.get(*texture, tint, op);
-    source.stride = texture->height;
-    return draw_block(p, 4, target, source);
+    choose_texel_loop(s, c, 3, t.width);
+    draw_snapped(o, s, t, loops);
 }
 
 // Draws the fan (V1, V2, V3), (V1, V3, V4) as one quadrilateral when that gives the same
 // pixels; false, with nothing drawn, when it must go triangle by triangle.
-bool draw_quad(const Target& target, const BlendOp& op, const Texture* texture,
-               SourceTables& tables, const PolyVertex* q) {
-    // Coordinates in the guard square are finite; others are checked one by one.
-    const bool guarded = in_guard(q[0]) & in_guard(q[1]) & in_guard(q[2]) & in_guard(q[3]);
+bool draw_quad(const Target& t, const BlendOp& op, const Texture* texture, SourceTables& tables,
+               const RowLoops& loops, const PolyVertex* q) {
+    // Coordinates in the clipping square are finite; others are checked one by one.
+    const bool reach = within_clip_reach(q[0].x, q[0].y) & within_clip_reach(q[1].x, q[1].y) &
+                       within_clip_reach(q[2].x, q[2].y) & within_clip_reach(q[3].x, q[3].y);
     for (int k = 0; k < 4; ++k) {
-        if (q[k].colour != q[0].colour || (!guarded && !finite(q[k]))) return false;
+        if (q[k].colour != q[0].colour || (!reach && !finite(q[k]))) return false;
     }
-    auto turnAt = [&](int a, int b, int c) {
-        return turn(q[a].x, q[a].y, q[b].x, q[b].y, q[c].x, q[c].y);
-    };
     // Both triangles counter-clockwise, and no reflex corner at V1 or V3.
-    if (!((turnAt(0, 1, 2) > 0) & (turnAt(0, 2, 3) > 0) & (turnAt(3, 0, 1) >= 0) &
-          (turnAt(1, 2, 3) >= 0))) {
+    if (!((turn(q[0], q[1], q[2]) > 0) & (turn(q[0], q[2], q[3]) > 0) &
+          (turn(q[3], q[0], q[1]) >= 0) & (turn(q[1], q[2], q[3]) >= 0))) {
         return false;
     }
-    const PolyVertex* v[4] = {&q[0], &q[1], &q[2], &q[3]};
-    Fixed p[4];
-    if (guarded) {
-        for (int k = 0; k < 4; ++k) p[k] = Fixed{snap(q[k].x), snap(q[k].y)};
+    SnappedPoint p[4];
+    if (reach) {
+        for (int k = 0; k < 4; ++k)
+            p[k] = SnappedPoint{snap_to_256th(q[k].x), snap_to_256th(q[k].y)};
         if ((turn(p[0], p[1], p[2]) <= 0) | (turn(p[0], p[2], p[3]) <= 0) |
             (turn(p[3], p[0], p[1]) < 0) | (turn(p[1], p[2], p[3]) < 0)) {
             return false;
         }
     }
-    const PlaneBasis basis(q[0], q[1], q[2]);
-    Plane tu, tv;
-    texel_planes(texture, q[0], q[1], q[2], basis, tu, tv);
-    // One texture mapping must serve both triangles: V4 must lie on the first one's plane.
-    if (texture) {
-        if (!((std::fabs(tu.at(q[3].x, q[3].y) - q[3].tx) <= kQuadTolerance) &
-              (std::fabs(tv.at(q[3].x, q[3].y) - q[3].ty) <= kQuadTolerance))) {
-            return false;
-        }
-    }
-    if (guarded && op.mode == BlendMode::Add && block_rasteriser_available() &&
-        draw_quad_block(target, op, texture, tables, v, p, tu, tv)) {
+    const Outline o(p, reach ? 4 : 0);
+    const PolyVertex* c[4] = {&q[0], &q[1], &q[2], &q[3]};
+    Shading s;
+    if (!shade(s, c, 4, true, texture, op, tables)) return false;
+    if (!reach) {
+        draw_shaded(c, 4, s, t, loops);
         return true;
     }
-    const Shader shader =
-        make_shader(target, op, texture, tables, v, 4, true, guarded, basis, tu, tv);
-    draw_convex(v, 4, guarded ? p : nullptr, shader);
+    choose_texel_loop(s, c, 4, t.width);
+    draw_snapped(o, s, t, loops);
     return true;
 }
 
 }  // namespace
 
 void draw_fan(const Target& target, const PolyVertex* vertices, int count, const Texture* texture,
-              const BlendOp& op, SourceTables& tables) {
+              const BlendOp& op, SourceTables& tables, Path path) {
     if (!vertices || count < 3 || !target.pixels || target.width <= 0 || target.height <= 0) return;
     if (texture && (texture->width <= 0 || texture->height <= 0)) texture = nullptr;
-    if (count == 4 && draw_quad(target, op, texture, tables, vertices)) return;
+    const RowLoops& loops = row_loops(path, op.mode);
+    if (count == 4 && draw_quad(target, op, texture, tables, loops, vertices)) return;
     for (int k = 1; k + 1 < count; ++k) {
-        draw_triangle(target, op, texture, tables, vertices[0], vertices[k], vertices[k + 1]);
+        draw_triangle(target, op, texture, tables, loops, vertices[0], vertices[k],
+                      vertices[k + 1]);
     }
 }
 
