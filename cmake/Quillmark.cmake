@@ -1,8 +1,10 @@
 # Quillmark.cmake - the libraries of one deliverable column, and programs built from them.
 
-# Warnings for our own code.
+# Warnings for our own code, every one an error: conversions that may change a value or its sign
+# are written out, so each one in the code is meant.
 function(quillmark_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wno-unused-parameter)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wnon-virtual-dtor
+                         -Wno-unused-parameter -Wconversion -Wsign-conversion -Werror)
 endfunction()
 
 # quillmark_variant(NAME COLUMN PLATFORM RENDERER): libraries qm_runtime_NAME, qm_shapes_NAME and

@@ -294,7 +294,7 @@ const std::vector<Scene>& scenes() {
                  const double y = (i * 53) % 66 + 0.25 * (i % 3);
                  ALPHAMODE(i % 3 == 0 ? Real(0) : (i % 3 == 1 ? Real(0.2) : Real(-0.4)));
                  poly(i % 2 ? kCheckerSlot : kEmptySlot,
-                      {{x, y, 0, 0, std::uint32_t(i * 2654435761u) & 0xFFFFFF},
+                      {{x, y, 0, 0, (std::uint32_t(i) * 2654435761u) & 0xFFFFFF},
                        {x + 1.5, y + 5.2, 2, 8, 0xFFFFFF},
                        {x + 5.7, y + 2.1, 8, 2, 0x00FF00}});
              }

@@ -59,7 +59,7 @@ class RendererExact : public ::testing::TestWithParam<Backend> {
         for (int y = 0; y < kHeight; ++y) {
             for (int x = 0; x < kWidth; ++x) {
                 const std::uint32_t want = pred(x, y) ? inside : outside;
-                const std::uint32_t got = p[std::size_t(y) * kWidth + x];
+                const std::uint32_t got = p[std::size_t(y * kWidth + x)];
                 if (got != want && ++wrong <= 5) {
                     ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << got
                                   << ", expected " << want;
@@ -68,7 +68,7 @@ class RendererExact : public ::testing::TestWithParam<Backend> {
         }
         EXPECT_EQ(wrong, 0) << "pixels differ";
     }
-    std::uint32_t pixel(int x, int y) { return target_.pixels()[std::size_t(y) * kWidth + x]; }
+    std::uint32_t pixel(int x, int y) { return target_.pixels()[std::size_t(y * kWidth + x)]; }
 
     RenderTarget target_;
 };
@@ -166,7 +166,7 @@ TEST_P(RendererExact, TexelsAreNearestClampedAndTinted) {
     fan(quad(60, 8, 70, 18, 0x3366CC), 5);
 
     const std::vector<std::uint32_t> p = target_.pixels();
-    auto at = [&](int x, int y) { return p[std::size_t(y) * kWidth + x]; };
+    auto at = [&](int x, int y) { return p[std::size_t(y * kWidth + x)]; };
     for (int y = 8; y < 32; ++y) {
         for (int x = 8; x < 32; ++x) {
             const int tx = std::min(3, std::max(0, (x - 8) / 4 - 1));
@@ -268,11 +268,12 @@ TEST_P(RendererExact, LinesDrawBothEndsAndClip) {
         int lit = 0;
         for (std::uint32_t v : p) lit += v != 0;
         for (auto [x, y] : c.pixels) {
-            EXPECT_EQ(p[std::size_t(y) * kWidth + x], 0xFFFFFFu) << x << ", " << y;
+            EXPECT_EQ(p[std::size_t(y * kWidth + x)], 0xFFFFFFu) << x << ", " << y;
         }
         if (c.x1 == INT_MIN) {
             EXPECT_EQ(lit, kWidth);
-            for (int x = 0; x < kWidth; ++x) EXPECT_EQ(p[71u * kWidth + x], 0xFFFFFFu) << x;
+            for (int x = 0; x < kWidth; ++x)
+                EXPECT_EQ(p[std::size_t(71 * kWidth + x)], 0xFFFFFFu) << x;
         } else {
             EXPECT_EQ(lit, int(c.pixels.size()));
         }
