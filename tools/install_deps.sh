@@ -12,7 +12,8 @@ packages=(
   libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0   # OpenGL, and Mesa llvmpipe for it headless
   libgtest-dev libgmock-dev googletest libbenchmark-dev        # tests and benchmarks
   clang libclang-rt-14-dev         # libFuzzer and sanitizer runtimes for the fuzz harness
-  xvfb xauth xdotool x11-apps imagemagick   # a real window under Xvfb, injected input, screenshots
+  xvfb xdotool                     # real windows under Xvfb for the lost-display tests and benches
+  python3                          # the media generators, the README picture and their checks
   valgrind
 )
 # armhf libraries co-install with the native ones through multiarch (same versions, nothing removed)
