@@ -13,8 +13,10 @@ set(CMAKE_CXX_COMPILER arm-linux-gnueabihf-g++)
 # 64-bit file offsets and inode numbers, as on every current 32-bit Linux: without them readdir
 # and stat fail (EOVERFLOW) on file systems whose values do not fit 32 bits, which is what the
 # 64-bit host hands a program under the emulator.
-set(CMAKE_C_FLAGS_INIT "-D_FILE_OFFSET_BITS=64")
-set(CMAKE_CXX_FLAGS_INIT "-D_FILE_OFFSET_BITS=64")
+# -Wno-psabi: GCC notes that the passing of some arguments changed in GCC 7.1, which matters only
+# when linking with code built by an older GCC; nothing here is.
+set(CMAKE_C_FLAGS_INIT "-D_FILE_OFFSET_BITS=64 -Wno-psabi")
+set(CMAKE_CXX_FLAGS_INIT "-D_FILE_OFFSET_BITS=64 -Wno-psabi")
 
 # armhf packages live beside the host's in the multiarch folders of /usr; the cross compiler's
 # own C library lives in /usr/arm-linux-gnueabihf. Look for libraries and headers only there,
